@@ -1,0 +1,19 @@
+#include "platform/Path.h"
+
+#include "platform/Gbk.h"
+
+#include <algorithm>
+
+std::string PosixPathFromWindows(std::string_view gbkPath) {
+    std::string path = GbkToUtf8(gbkPath);
+    // In UTF-8 a byte 0x5C is always the backslash itself.
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string WindowsPathFromPosix(std::string_view utf8Path) {
+    std::string path = Utf8ToGbk(utf8Path);
+    // GBK trail bytes can be 0x5C but never 0x2F, so every slash byte is a separator.
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
