@@ -22,7 +22,10 @@ public:
 
     // Converts input, replacing every undecodable byte (and a cut sequence at the end) by
     // replacement.
-    void convert(std::string_view input, std::string& output, std::string_view replacement) {
+    // `skip` tells how many bytes an undecodable sequence at a position spans.
+    template <class Skip>
+    void convert(std::string_view input, std::string& output, std::string_view replacement,
+                 Skip skip) {
         iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(input.data());
         std::size_t inLeft = input.size();
@@ -38,9 +41,10 @@ public:
                 continue;
             output.append(replacement);
             if (errno == EINVAL)
-                break; // the input ends inside a sequence
-            ++in;      // EILSEQ: skip one byte and resynchronise
-            --inLeft;
+                break;                                    // the input ends inside a sequence
+            const std::size_t skipped = skip(in, inLeft); // EILSEQ: resynchronise
+            in += skipped;
+            inLeft -= skipped;
             iconv(m_descriptor, nullptr, nullptr, nullptr, nullptr);
         }
     }
@@ -49,12 +53,28 @@ private:
     iconv_t m_descriptor;
 };
 
+// One byte: a GBK lead byte with a bad trail byte must not swallow the trail (it may be ASCII).
+std::size_t SkipOneByte(const char*, std::size_t) {
+    return 1;
+}
+
+// A whole UTF-8 sequence, so that one character without a GBK form gives one replacement.
+std::size_t SkipUtf8Sequence(const char* at, std::size_t left) {
+    const auto lead = static_cast<unsigned char>(at[0]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::size_t count = 1;
+    while (count < length && count < left && (static_cast<unsigned char>(at[count]) & 0xC0) == 0x80)
+        ++count;
+    return count;
+}
+
+template <class Skip>
 std::string ConvertOrCopy(Converter& converter, std::string_view input,
-                          std::string_view replacement) {
+                          std::string_view replacement, Skip skip) {
     std::string output;
     output.reserve(input.size() * 3 / 2 + 4);
     if (converter.valid()) {
-        converter.convert(input, output, replacement);
+        converter.convert(input, output, replacement, skip);
         return output;
     }
     // Without the converter, keep ASCII and replace everything else.
@@ -85,10 +105,10 @@ std::size_t CopyBounded(char* destination, std::size_t destinationSize, const ch
 
 std::string GbkToUtf8(std::string_view gbk) {
     thread_local Converter converter("UTF-8", "CP936");
-    return ConvertOrCopy(converter, gbk, "\xEF\xBF\xBD");
+    return ConvertOrCopy(converter, gbk, "\xEF\xBF\xBD", SkipOneByte);
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
-    return ConvertOrCopy(converter, utf8, "?");
+    return ConvertOrCopy(converter, utf8, "?", SkipUtf8Sequence);
 }
