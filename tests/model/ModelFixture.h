@@ -1,0 +1,71 @@
+#pragma once
+// A clean table for every model test: the shared words at their start values and every shared
+// object released, so each test starts from what a fresh process would see.
+
+#include "model/ArmyBoard.h"
+#include "model/ArmyDiagram.h"
+#include "model/PlayerManager.h"
+#include "model/PlayerTimeControl.h"
+#include "model/SharedWords.h"
+#include "model/SingletonGameParas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A board that keeps the tips it was asked to show, as the bubble would show them.
+class CRecordingBoard : public CArmyBoard {
+public:
+    void ShowTip(const char* text, bool show) override {
+        m_vecTips.push_back({text ? text : "", show});
+    }
+    struct Tip {
+        std::string text;
+        bool show;
+    };
+    std::vector<Tip> m_vecTips;
+};
+
+inline void ReleaseSharedObjects() {
+    CSingletonGameParas::releaseDiagram();
+    CSingletonGameParas::releaseBoard();
+    CSingletonGameParas::releasePlayerManager();
+    CPlayerTimeControl::ReleaseInstance();
+    CSingletonGameParas::releaseRuleFactory();
+    CSingletonGameParas::releasePieceFactory();
+    CSingletonGameParas::setBoardFactory(nullptr);
+}
+
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedWords();
+        ReleaseSharedObjects();
+        CSingletonGameParas::setBoardFactory([] { return std::make_unique<CRecordingBoard>(); });
+    }
+    void TearDown() override {
+        ReleaseSharedObjects();
+        ResetSharedWords();
+    }
+
+    static CArmyDiagram* Diagram() { return CSingletonGameParas::getDiagram(); }
+    static CRecordingBoard* Board() {
+        return static_cast<CRecordingBoard*>(CSingletonGameParas::getBoard());
+    }
+    static CPlayerManager* Players() { return CSingletonGameParas::getPlayerManager(); }
+    static CBasePiece* At(int x, int y) {
+        const CBasePoint point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        return Diagram()->GetPieceAt(&point);
+    }
+    // Files a player of the given seat and makes him the user.
+    static void SeatUser(std::int16_t seat, std::uint32_t id = 100) {
+        PlayerRecord record;
+        InitPersonRecord(record);
+        record.id = id;
+        record.status = 4;
+        record.seatno = seat;
+        Players()->AddPerson(record);
+        Players()->SetMyId(id);
+    }
+};
