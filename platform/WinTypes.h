@@ -23,3 +23,59 @@ using LRESULT = std::intptr_t;
 // A window handle is a small positive id that the layer maps to its window, so it fits the
 // 32-bit fields and command lines that carry it. 0 is "no window".
 using HWND = std::uint32_t;
+
+using SHORT = std::int16_t;
+using LPCSTR = const char*;
+using LPSTR = char*;
+using LPCTSTR = const char*;
+using LPTSTR = char*;
+using LPVOID = void*;
+
+// Points, sizes and rectangles of the window system. Rectangles are half-open: right and
+// bottom are the first column and row outside.
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+struct SIZE {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+using LPPOINT = POINT*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+
+// Opaque handles. A device context belongs to the drawing layer, which defines HDC__; a region
+// is the window system's (platform/Region.h); a cursor is one of the system cursors.
+struct HDC__;
+using HDC = HDC__*;
+struct HRGN__;
+using HRGN = HRGN__*;
+using HCURSOR = std::uintptr_t;
+
+constexpr WORD LOWORD(std::uintptr_t value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr LPARAM MAKELPARAM(int low, int high) {
+    return static_cast<LPARAM>(static_cast<DWORD>((static_cast<DWORD>(low) & 0xFFFF) |
+                                                  ((static_cast<DWORD>(high) & 0xFFFF) << 16)));
+}
+constexpr WPARAM MAKEWPARAM(int low, int high) {
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(low, high)));
+}
+// Signed coordinates packed into an LPARAM by the mouse messages.
+constexpr int GET_X_LPARAM(LPARAM value) {
+    return static_cast<SHORT>(LOWORD(value));
+}
+constexpr int GET_Y_LPARAM(LPARAM value) {
+    return static_cast<SHORT>(HIWORD(value));
+}
