@@ -130,19 +130,21 @@ bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board)
     return dx + dy == 1;
 }
 
-bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard* board) {
+bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard*) {
     m_vecPath.clear();
     m_ptFrom = from;
     m_ptTo = to;
     m_chain = 0;
     m_nTargetIndex = RailwayGraph::IndexOf(to.x, to.y);
+    // The board answers piece queries from the board model; the model's position map gives
+    // every occupied point at once, which is all the search asks of the board.
     m_occupied = 0;
-    for (std::int16_t y = 0; y < BoardGeometry::kGridSize; ++y)
-        for (std::int16_t x = 0; x < BoardGeometry::kGridSize; ++x) {
-            const int index = RailwayGraph::IndexOf(x, y);
-            if (index >= 0 && board->HasPieceAt(CBasePoint(x, y)))
-                m_occupied |= RailwayGraph::Bit(index);
-        }
+    for (const auto& [code, piece] : CSingletonGameParas::getDiagram()->GetPositions()) {
+        const int index =
+            RailwayGraph::IndexOf(CBasePoint().XOfCode(code), CBasePoint().YOfCode(code));
+        if (index >= 0 && code < 10000)
+            m_occupied |= RailwayGraph::Bit(index);
+    }
 
     Direction order[4];
     if (to.x != from.x) {
