@@ -77,6 +77,9 @@ void BM_LoadAndReplay500Moves(benchmark::State& state) {
     }
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_LoadAndReplay500Moves)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadAndReplay500Moves)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

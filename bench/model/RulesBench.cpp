@@ -31,12 +31,14 @@ void FreshTable() {
 
 void Put(int x, int y, PieceKind kind, std::int16_t owner) {
     CSingletonGameParas::getDiagram()->AddPiece(
-        CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)), kind, owner, 1, false);
+        CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)), kind, owner, 1,
+        false);
 }
 
 bool Check(int fx, int fy, int tx, int ty) {
     auto rule = CSingletonGameParas::getRuleFactory()->CreateRule(CBasePoint(), nullptr);
-    return rule->CheckMove(0, CBasePoint(static_cast<std::int16_t>(fx), static_cast<std::int16_t>(fy)),
+    return rule->CheckMove(0,
+                           CBasePoint(static_cast<std::int16_t>(fx), static_cast<std::int16_t>(fy)),
                            CBasePoint(static_cast<std::int16_t>(tx), static_cast<std::int16_t>(ty)),
                            CSingletonGameParas::getBoard(), 0);
 }
@@ -88,8 +90,12 @@ void BM_WorstCase(benchmark::State& state, const WorstCase& c) {
     for (auto _ : state)
         benchmark::DoNotOptimize(Check(c.fx, c.fy, c.tx, c.ty));
 }
-BENCHMARK_CAPTURE(BM_WorstCase, unreachable, kUnreachable)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_WorstCase, long_detour, kLongDetour)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_WorstCase, unreachable, kUnreachable)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_WorstCase, long_detour, kLongDetour)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_LiteralWorstCase(benchmark::State& state, const WorstCase& c) {
     SetUpWorstCase(c);
@@ -101,8 +107,12 @@ void BM_LiteralWorstCase(benchmark::State& state, const WorstCase& c) {
         benchmark::DoNotOptimize(literal.Find(c.fx, c.fy, c.tx, c.ty, true));
     state.counters["runs"] = static_cast<double>(literal.Runs());
 }
-BENCHMARK_CAPTURE(BM_LiteralWorstCase, unreachable, kUnreachable)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_LiteralWorstCase, long_detour, kLongDetour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LiteralWorstCase, unreachable, kUnreachable)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_LiteralWorstCase, long_detour, kLongDetour)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_EngineerDestinations(benchmark::State& state) {
     FreshTable();
