@@ -34,6 +34,39 @@ void StoreLittleEndian(std::uint8_t* bytes, std::uint32_t value) {
         bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// One step of round R: a := b + ((a + F(b, c, d) + x[k] + T[i]) <<< s), with the registers
+// renamed by the caller instead of moved, so that each round unrolls into straight code.
+template <int Round>
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                 std::uint32_t word, std::uint32_t sine, int shift) {
+    std::uint32_t f;
+    if constexpr (Round == 0)
+        f = d ^ (b & (c ^ d)); // (b & c) | (~b & d)
+    else if constexpr (Round == 1)
+        f = c ^ (d & (b ^ c)); // (b & d) | (c & ~d)
+    else if constexpr (Round == 2)
+        f = b ^ c ^ d;
+    else
+        f = c ^ (b | ~d);
+    a = b + RotateLeft(a + f + word + sine, shift);
+}
+
+// Sixteen steps of one round; step i of the round reads message word (start + stride i) mod 16.
+template <int Round, int Start, int Stride>
+inline void RunRound(std::uint32_t (&r)[4], const std::uint32_t (&x)[16]) {
+    for (int i = 0; i < 16; i += 4) {
+        const int step = 16 * Round + i;
+        Step<Round>(r[0], r[1], r[2], r[3], x[(Start + Stride * i) % 16], kSine[step],
+                    kShift[Round][0]);
+        Step<Round>(r[3], r[0], r[1], r[2], x[(Start + Stride * (i + 1)) % 16], kSine[step + 1],
+                    kShift[Round][1]);
+        Step<Round>(r[2], r[3], r[0], r[1], x[(Start + Stride * (i + 2)) % 16], kSine[step + 2],
+                    kShift[Round][2]);
+        Step<Round>(r[1], r[2], r[3], r[0], x[(Start + Stride * (i + 3)) % 16], kSine[step + 3],
+                    kShift[Round][3]);
+    }
+}
+
 } // namespace
 
 CMD5Checksum::CMD5Checksum() {
@@ -55,40 +88,13 @@ void CMD5Checksum::Transform(const std::uint8_t* block) {
     for (int i = 0; i < 16; ++i)
         x[i] = LoadLittleEndian(block + 4 * i);
 
-    std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int step = 0; step < 64; ++step) {
-        const int round = step / 16;
-        std::uint32_t f;
-        int word;
-        switch (round) {
-        case 0:
-            f = (b & c) | (~b & d);
-            word = step;
-            break;
-        case 1:
-            f = (b & d) | (c & ~d);
-            word = (5 * step + 1) % 16;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            word = (3 * step + 5) % 16;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            word = (7 * step) % 16;
-            break;
-        }
-        const std::uint32_t rotated =
-            b + RotateLeft(a + f + x[word] + kSine[step], kShift[round][step % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = rotated;
-    }
-    m_state[0] += a;
-    m_state[1] += b;
-    m_state[2] += c;
-    m_state[3] += d;
+    std::uint32_t r[4] = {m_state[0], m_state[1], m_state[2], m_state[3]};
+    RunRound<0, 0, 1>(r, x);
+    RunRound<1, 1, 5>(r, x);
+    RunRound<2, 5, 3>(r, x);
+    RunRound<3, 0, 7>(r, x);
+    for (int i = 0; i < 4; ++i)
+        m_state[i] += r[i];
 }
 
 void CMD5Checksum::Update(const void* bytes, std::size_t count) {
