@@ -1,0 +1,18 @@
+#pragma once
+// The window test driver on the headless backend: no Qt, no display; client surfaces live in
+// memory and can be read pixel by pixel.
+
+#include "platform/HeadlessBackend.h"
+#include "platform/testing/WindowTestDriver.h"
+
+class HeadlessWindowHarness : public WindowTestDriver {
+public:
+    explicit HeadlessWindowHarness(SIZE screen = SIZE{1024, 768});
+    ~HeadlessWindowHarness() override;
+    HeadlessBackend& Backend() { return m_backend; }
+    // A pixel of a window's client surface (0xFFRRGGBB); 0 outside it.
+    std::uint32_t PixelAt(HWND window, int x, int y) const;
+
+private:
+    HeadlessBackend m_backend;
+};

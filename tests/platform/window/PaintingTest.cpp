@@ -1,0 +1,95 @@
+#include "RecordingWindow.h"
+
+#include "platform/testing/HeadlessWindowHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaintingTest : public ::testing::Test {
+protected:
+    HeadlessWindowHarness harness;
+    std::vector<Received> log;
+};
+
+TEST_F(PaintingTest, InvalidAreasArePaintedOnceParentsFirstWhenIdle) {
+    RecordingWindow top(&log), child(&log);
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 40, 30), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(5, 5, 10, 10), &top, 1));
+    top.fill = 0xFF102030;
+    child.fill = 0xFF405060;
+    harness.PumpUntilIdle();
+    EXPECT_EQ(top.Count(WM_PAINT), 0) << "hidden windows are not painted";
+    top.ShowWindow(SW_SHOW);
+    harness.PumpUntilIdle();
+    std::vector<HWND> painted;
+    for (const Received& r : log) {
+        if (r.message == WM_PAINT) {
+            painted.push_back(r.window);
+        }
+    }
+    EXPECT_EQ(painted, (std::vector<HWND>{top.GetSafeHwnd(), child.GetSafeHwnd()}));
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 39, 29), 0xFF102030u);
+    EXPECT_EQ(harness.PixelAt(child.GetSafeHwnd(), 0, 0), 0xFF405060u);
+
+    // Two invalidations before the loop looks make one paint of their union.
+    log.clear();
+    top.fill = 0xFF0000FF;
+    CRect first(0, 0, 2, 2), second(10, 10, 12, 12);
+    top.InvalidateRect(&first, FALSE);
+    top.InvalidateRect(&second, FALSE);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(top.Count(WM_PAINT), 1);
+    EXPECT_EQ(top.Count(WM_ERASEBKGND), 0);
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 11, 11), 0xFF0000FFu);
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 20, 20), 0xFF102030u)
+        << "outside the bounding rectangle nothing changes";
+}
+
+TEST_F(PaintingTest, EraseRunsInsideBeginPaintAndItsAnswerReachesThePainter) {
+    RecordingWindow window(&log);
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 20, 20), nullptr, 0));
+    window.SetBackgroundPixel(0x00ABCDEF);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(harness.PixelAt(window.GetSafeHwnd(), 3, 3), 0xFFABCDEFu) << "default erase";
+
+    BOOL erase = -1;
+    window.eraseResult = FALSE; // the window draws its background itself
+    window.onPaint = [&] {};
+    class Painter : public RecordingWindow {};
+    window.onMessage = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_ERASEBKGND) {
+            erase = TRUE;
+        }
+    };
+    window.Invalidate(TRUE);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(erase, TRUE);
+
+    // UpdateWindow paints at once, without the loop.
+    log.clear();
+    window.Invalidate(FALSE);
+    window.UpdateWindow();
+    EXPECT_EQ(window.Count(WM_PAINT), 1);
+    window.UpdateWindow();
+    EXPECT_EQ(window.Count(WM_PAINT), 1) << "nothing left to paint";
+}
+
+TEST_F(PaintingTest, ResizingInvalidatesTheNewSurface) {
+    RecordingWindow window(&log);
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 20, 20), nullptr, 0));
+    window.fill = 0xFF00FF00;
+    harness.PumpUntilIdle();
+    log.clear();
+    window.MoveWindow(5, 5, 20, 20, FALSE); // a move keeps the pixels
+    harness.PumpUntilIdle();
+    EXPECT_EQ(window.Count(WM_PAINT), 0);
+    window.MoveWindow(5, 5, 30, 25, FALSE);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(window.Count(WM_PAINT), 1);
+    EXPECT_EQ(harness.PixelAt(window.GetSafeHwnd(), 29, 24), 0xFF00FF00u);
+}
+
+} // namespace

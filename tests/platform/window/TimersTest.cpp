@@ -1,0 +1,120 @@
+#include "RecordingWindow.h"
+
+#include "platform/Timers.h"
+#include "platform/testing/HeadlessWindowHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TimersTest : public ::testing::Test {
+protected:
+    HeadlessWindowHarness harness;
+    std::vector<Received> log;
+
+    // (window, timer id, clock) of every WM_TIMER, in order.
+    struct Tick {
+        HWND window;
+        WPARAM id;
+        std::uint64_t at;
+        bool operator==(const Tick&) const = default;
+    };
+    std::vector<Tick> ticks;
+
+    void Watch(RecordingWindow& window) {
+        window.onMessage = [this, &window](UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_TIMER) {
+                ticks.push_back({window.GetSafeHwnd(), wParam, harness.Clock().NowMs()});
+            }
+        };
+    }
+};
+
+TEST_F(TimersTest, AdvancingTheClockFiresDueTimersInTimeOrder) {
+    RecordingWindow a(&log), b(&log);
+    ASSERT_TRUE(a.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    ASSERT_TRUE(b.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    Watch(a);
+    Watch(b);
+    const std::uint64_t start = harness.Clock().NowMs();
+    EXPECT_EQ(a.SetTimer(1, 300), 1u);
+    EXPECT_EQ(b.SetTimer(1, 200), 1u); // same id, other window: its own timer
+    EXPECT_EQ(a.SetTimer(2, 500), 2u);
+    harness.Advance(299);
+    const std::vector<Tick> first{{b.GetSafeHwnd(), 1, start + 200}};
+    EXPECT_EQ(ticks, first);
+    harness.Advance(301);
+    const std::vector<Tick> all{
+        {b.GetSafeHwnd(), 1, start + 200}, {a.GetSafeHwnd(), 1, start + 300},
+        {b.GetSafeHwnd(), 1, start + 400}, {a.GetSafeHwnd(), 2, start + 500},
+        {a.GetSafeHwnd(), 1, start + 600}, {b.GetSafeHwnd(), 1, start + 600}};
+    EXPECT_EQ(ticks, all);
+}
+
+TEST_F(TimersTest, SecondSetTimerReArmsAndKillStops) {
+    RecordingWindow window(&log);
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    Watch(window);
+    const std::uint64_t start = harness.Clock().NowMs();
+    window.SetTimer(7, 1000);
+    harness.Advance(900);
+    window.SetTimer(7, 1000); // re-armed: counts from now
+    harness.Advance(900);
+    EXPECT_TRUE(ticks.empty());
+    harness.Advance(100);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].at, start + 1900);
+    window.SetTimer(7, 100); // a new period
+    harness.Advance(300);
+    EXPECT_EQ(ticks.size(), 4u);
+    EXPECT_TRUE(window.KillTimer(7));
+    EXPECT_FALSE(window.KillTimer(7));
+    harness.Advance(5000);
+    EXPECT_EQ(ticks.size(), 4u);
+}
+
+TEST_F(TimersTest, TimerKilledInsideItsOwnTickDoesNotFireAgain) {
+    RecordingWindow window(&log);
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    int count = 0;
+    window.onMessage = [&](UINT message, WPARAM id, LPARAM) {
+        if (message == WM_TIMER && ++count == 3) {
+            window.KillTimer(id);
+        }
+    };
+    window.SetTimer(1, 50);
+    harness.Advance(1000);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(TimersTest, TimersGoWithTheirWindow) {
+    auto* window = new RecordingWindow(&log);
+    window->deleteOnDestroy = true;
+    RecordingWindow child(&log);
+    ASSERT_TRUE(window->CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 10, 10), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, Rect(0, 0, 1, 1), window, 1));
+    const HWND handle = window->GetSafeHwnd();
+    window->SetTimer(1, 100);
+    child.SetTimer(1, 100);
+    harness.Advance(100);
+    window->DestroyWindow();
+    harness.Advance(1000);
+    int after = 0;
+    for (const Received& r : log) {
+        after += r.message == WM_TIMER;
+    }
+    EXPECT_EQ(after, 2) << "one tick each before the destruction, none after";
+    EXPECT_EQ(::SetTimer(handle, 1, 100, nullptr), 0u);
+}
+
+TEST(TimerTableTest, LateTimerFiresOnceAndKeepsNoBacklog) {
+    TimerTable table;
+    table.Set(5, 1, 100, 0);
+    ASSERT_TRUE(table.TakeDue(1000));
+    EXPECT_FALSE(table.TakeDue(1000)) << "ten missed ticks are not made up";
+    EXPECT_EQ(table.NextDue(), 1100u);
+    table.Set(5, 2, 0, 0);
+    EXPECT_EQ(table.NextDue(), 10u) << "periods below 10 ms are raised";
+}
+
+} // namespace
