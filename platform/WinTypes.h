@@ -30,6 +30,7 @@ using LPSTR = char*;
 using LPCTSTR = const char*;
 using LPTSTR = char*;
 using LPVOID = void*;
+using UINT_PTR = std::uintptr_t;
 
 // Points, sizes and rectangles of the window system. Rectangles are half-open: right and
 // bottom are the first column and row outside.
