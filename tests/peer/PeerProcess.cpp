@@ -80,9 +80,9 @@ PeerProcess::~PeerProcess() {
     }
 }
 
-bool PeerProcess::Connect() {
+int PeerProcess::WaitForPort() {
     if (m_child <= 0)
-        return false;
+        return 0;
     const double deadline = Now() + kStartLimitSeconds;
     int port = 0;
     while (port == 0) {
@@ -91,10 +91,17 @@ bool PeerProcess::Connect() {
             break;
         if (Now() > deadline) {
             m_error = "the peer never listened";
-            return false;
+            return 0;
         }
         Pause();
     }
+    return port;
+}
+
+bool PeerProcess::Connect() {
+    const int port = WaitForPort();
+    if (port == 0)
+        return false;
     m_socket = socket(AF_INET, SOCK_STREAM, 0);
     timeval limit = {kReadLimitSeconds, 0};
     setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);

@@ -20,6 +20,9 @@ public:
     // False (with the reason in Error()) when the peer did not start listening or refused the
     // connection within the time limit.
     bool Connect();
+    // The peer's listening port once it listens (for a client other than this object), or 0
+    // with the reason in Error().
+    int WaitForPort();
     bool SendAll(const std::vector<std::uint8_t>& bytes);
     // Exactly count bytes, or an empty vector when the peer closed or went silent too long.
     std::vector<std::uint8_t> ReadExactly(std::size_t count);
