@@ -12,6 +12,7 @@ target_sources(platform PRIVATE
   gdi/PixelSurface.cpp
   gdi/Resources.cpp
   gdi/WideText.cpp
+  gdi/WindowDC.cpp
 )
 
 # The Qt part, linked by the program and by the tests that draw text or decode pictures.

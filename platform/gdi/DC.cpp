@@ -1,6 +1,7 @@
 #include "platform/gdi/DC.h"
 
 #include "platform/gdi/WideText.h"
+#include "platform/gdi/WindowDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,9 @@ void Release(HGDIOBJ object) {
     if (object->selections == 0 && object->deletePending)
         delete object;
 }
+
+// Windows get their device contexts from this layer as soon as anything in the program draws.
+[[maybe_unused]] const bool windowContextsInstalled = InstallWindowDeviceContexts();
 
 } // namespace
 

@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,9 +23,13 @@ constexpr COLORREF Red = RGB(255, 0, 0), Green = RGB(0, 255, 0), Blue = RGB(0, 0
 class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A folder with a Chinese name: the GBK path must reach the file system decoded.
+        // A folder of its own per process and test (tests run in parallel), with a Chinese name:
+        // the GBK path must reach the file system decoded.
+        m_suffix = std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_folder = std::filesystem::temp_directory_path() /
-                   std::filesystem::path(u8"junqi-图片-" + std::u8string(1, u8'a' + m_counter++));
+                   std::filesystem::path(u8"junqi-图片-" +
+                                         std::u8string(m_suffix.begin(), m_suffix.end()));
         std::filesystem::create_directories(m_folder);
         InstallClock(&m_clock);
     }
@@ -34,8 +41,7 @@ protected:
     std::string Write(const char* name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream out(m_folder / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        const std::string folder = m_folder.parent_path().string();
-        return folder + "\\junqi-图片-" + char('a' + m_counter - 1) + "\\" + name;
+        return m_folder.parent_path().string() + "\\junqi-图片-" + m_suffix + "\\" + name;
     }
     std::string ThreeFrames(std::optional<std::uint16_t> first, std::optional<std::uint16_t> second,
                             std::optional<std::uint16_t> third) {
@@ -47,8 +53,8 @@ protected:
     }
 
     ManualClock m_clock;
+    std::string m_suffix;
     std::filesystem::path m_folder;
-    static inline int m_counter = 0;
 };
 
 TEST_F(ImageFiles, DelaysComeFromThePropertyInHundredths) {

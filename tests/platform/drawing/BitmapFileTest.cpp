@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -135,7 +138,8 @@ TEST(LoadBitmap, ComesThroughTheResourceLoaderWithOrWithoutTheFileHeader) {
 }
 
 TEST(LoadImage, ReadsABitmapFileAtAWindowsStylePath) {
-    const auto folder = std::filesystem::temp_directory_path() / "junqi-drawing-bmp";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("junqi-drawing-bmp-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     {
         const auto bytes = MakeBmp(7, 2, 24, false);
