@@ -1,0 +1,204 @@
+#include "platform/qt/testing/QtWindowHarness.h"
+
+#include "platform/Wnd.h"
+#include "platform/qt/NativeWidget.h"
+#include "platform/qt/QtWindowBackend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+QtMessageHandler g_standardHandler = nullptr;
+
+// The offscreen platform reports every top-level raise and shape it ignores; the tests know.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support"))) {
+        return;
+    }
+    if (g_standardHandler != nullptr) {
+        g_standardHandler(type, context, message);
+    }
+}
+
+// Qt is started once and lives until the process ends.
+void StartQt(SIZE screen) {
+    if (QCoreApplication::instance() != nullptr) {
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QString config = QDir::temp().filePath(
+            QStringLiteral("junqi-offscreen-%1.json").arg(static_cast<long long>(getpid())));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(QStringLiteral("{\"windowFrameMargins\": false, \"screens\": [{\"name\": "
+                                      "\"junqi\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": "
+                                      "%2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": "
+                                      "1}]}")
+                           .arg(screen.cx)
+                           .arg(screen.cy)
+                           .toUtf8());
+        }
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+    }
+#ifdef JUNQI_FONTCONFIG_FILE
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE")) {
+        qputenv("FONTCONFIG_FILE", JUNQI_FONTCONFIG_FILE);
+    }
+#endif
+    g_standardHandler = qInstallMessageHandler(QuietHandler);
+    static int argc = 1;
+    static char name[] = "junqi-window-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    (void)application;
+}
+
+Qt::MouseButton QtButton(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        return Qt::LeftButton;
+    case MouseButton::Right:
+        return Qt::RightButton;
+    default:
+        return Qt::NoButton;
+    }
+}
+
+Qt::KeyboardModifiers QtModifiers(WPARAM modifiers) {
+    Qt::KeyboardModifiers result;
+    if (modifiers & MK_SHIFT) {
+        result |= Qt::ShiftModifier;
+    }
+    if (modifiers & MK_CONTROL) {
+        result |= Qt::ControlModifier;
+    }
+    return result;
+}
+
+int QtKeyFromVirtualKey(UINT key) {
+    for (int candidate :
+         {int(Qt::Key_Return), int(Qt::Key_Escape), int(Qt::Key_Space), int(Qt::Key_Left),
+          int(Qt::Key_Right), int(Qt::Key_Up), int(Qt::Key_Down), int(Qt::Key_Tab),
+          int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_Home), int(Qt::Key_End),
+          int(Qt::Key_PageUp), int(Qt::Key_PageDown), int(Qt::Key_Shift), int(Qt::Key_Control)}) {
+        if (VirtualKeyFromQt(candidate) == key) {
+            return candidate;
+        }
+    }
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+        return static_cast<int>(key);
+    }
+    if (key >= VK_F1 && key < VK_F1 + 12) {
+        return Qt::Key_F1 + static_cast<int>(key - VK_F1);
+    }
+    return 0;
+}
+
+} // namespace
+
+QtWindowHarness::QtWindowHarness(SIZE screen) {
+    StartQt(screen);
+    m_backend = std::make_unique<QtWindowBackend>();
+    InstallWindowBackend(m_backend.get());
+}
+
+QtWindowHarness::~QtWindowHarness() {
+    DestroyAllWindows();
+    InstallWindowBackend(nullptr);
+    QCoreApplication::processEvents();
+}
+
+SIZE QtWindowHarness::ScreenSize() const {
+    return m_backend->ScreenSize();
+}
+
+QImage QtWindowHarness::Grab(HWND window) const {
+    NativeWidget* widget = QtWindowBackend::WidgetOf(window);
+    if (widget == nullptr) {
+        return QImage();
+    }
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!widget->Shape().isEmpty()) {
+        QImage shaped(image.size(), QImage::Format_ARGB32);
+        shaped.fill(Qt::transparent);
+        QPainter painter(&shaped);
+        painter.setClipRegion(widget->Shape());
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = shaped;
+    }
+    return image;
+}
+
+bool QtWindowHarness::SaveGrab(HWND window, const std::string& pngPath) const {
+    const QImage image = Grab(window);
+    return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
+}
+
+void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton button,
+                                  WPARAM modifiers) {
+    // The widget a real pointer would be over: the window under the point, or while the mouse
+    // is captured the capture window (Qt's own grab does the same for a held button).
+    HWND target = GetCapture();
+    if (target == 0) {
+        target = WindowFromPoint(screen);
+    }
+    QWidget* widget = QtWindowBackend::WidgetOf(target);
+    if (widget == nullptr) {
+        // Nowhere: the event still reaches the layer, which drops or routes it.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* candidate : windows) {
+            if (dynamic_cast<NativeWidget*>(candidate) != nullptr) {
+                widget = candidate;
+                break;
+            }
+        }
+    }
+    if (widget == nullptr) {
+        ReportMouseInput(screen, action, button, modifiers);
+        return;
+    }
+    const QPointF global(screen.x, screen.y);
+    const QPointF local = widget->mapFromGlobal(global);
+    static Qt::MouseButtons held;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton changed = Qt::NoButton;
+    if (action == MouseAction::Press) {
+        type = QEvent::MouseButtonPress;
+        changed = QtButton(button);
+        held |= changed;
+    } else if (action == MouseAction::Release) {
+        type = QEvent::MouseButtonRelease;
+        changed = QtButton(button);
+        held &= ~changed;
+    }
+    QMouseEvent event(type, local, local, global, changed, held, QtModifiers(modifiers));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+void QtWindowHarness::InjectKey(UINT virtualKey, bool down) {
+    HWND target = GetFocus();
+    if (target == 0 && CWnd::GetActiveWindow() != nullptr) {
+        target = CWnd::GetActiveWindow()->GetSafeHwnd();
+    }
+    CWnd* object = CWnd::FromHandle(target);
+    CWnd* top = object != nullptr ? object->GetTopLevelParent() : nullptr;
+    QWidget* widget = top != nullptr ? QtWindowBackend::WidgetOf(top->GetSafeHwnd()) : nullptr;
+    const int key = QtKeyFromVirtualKey(virtualKey);
+    if (widget == nullptr || key == 0) {
+        ReportKeyInput(virtualKey, down, false);
+        return;
+    }
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}

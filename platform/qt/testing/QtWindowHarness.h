@@ -1,0 +1,34 @@
+#pragma once
+// The window test driver on the real Qt backend. Made before any window; it starts Qt once per
+// process under the offscreen platform with a screen of the given size (unless QT_QPA_PLATFORM
+// names another platform) and with the project's fontconfig file, and drives everything on the
+// manual clock. Input goes to the native widget under the point as Qt mouse and key events, and
+// from there through the layer's routing like real input.
+
+#include "platform/testing/WindowTestDriver.h"
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+class QtWindowBackend;
+
+class QtWindowHarness : public WindowTestDriver {
+public:
+    explicit QtWindowHarness(SIZE screen = SIZE{1024, 768});
+    ~QtWindowHarness() override;
+
+    // The window and its children as they are shown (window coordinates, non-client area
+    // included); pixels outside the window's shape are transparent.
+    QImage Grab(HWND window) const;
+    bool SaveGrab(HWND window, const std::string& pngPath) const;
+    SIZE ScreenSize() const;
+
+protected:
+    void InjectMouse(POINT screen, MouseAction action, MouseButton button,
+                     WPARAM modifiers) override;
+    void InjectKey(UINT virtualKey, bool down) override;
+
+private:
+    std::unique_ptr<QtWindowBackend> m_backend;
+};

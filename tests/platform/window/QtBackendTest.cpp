@@ -1,0 +1,117 @@
+#include "RecordingWindow.h"
+
+#include "platform/Application.h"
+#include "platform/qt/testing/QtWindowHarness.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t background = 0xFF203040;
+constexpr std::uint32_t leftColour = 0xFFE02020;
+constexpr std::uint32_t rightColours[] = {0xFF20C020, 0xFF2020E0, 0xFFE0E020};
+
+// A pane that fills its client area with one colour, chosen by a counter that a timer moves.
+class ColourPane : public RecordingWindow {
+public:
+    using RecordingWindow::RecordingWindow;
+    int ticks = 0;
+    bool cycling = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        ++ticks;
+        fill = rightColours[ticks % 3];
+        Invalidate(FALSE);
+    }
+};
+
+TEST(QtBackendTest, FramelessMaximisedWindowWithTwoChildrenDrivenByTheVirtualClock) {
+    QtWindowHarness harness;
+    ASSERT_EQ(harness.ScreenSize().cx, 1024);
+    ASSERT_EQ(harness.ScreenSize().cy, 768);
+    CWinApp app;
+    RecordingWindow frame;
+    ColourPane left, right;
+    frame.fill = background;
+    left.fill = leftColour;
+    right.fill = rightColours[0];
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP, Rect(10, 10, 200, 100), nullptr, 0));
+    app.m_pMainWnd = &frame;
+    ASSERT_TRUE(
+        left.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(100, 200, 300, 200), &frame, 1));
+    ASSERT_TRUE(
+        right.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(600, 200, 200, 300), &frame, 2));
+    // A triangle cut from the left pane shows the frame behind it.
+    const POINT triangle[] = {{0, 0}, {300, 0}, {0, 200}};
+    left.SetWindowRgn(CreatePolygonRgn(triangle, 3, WINDING), TRUE);
+    frame.ShowWindow(SW_SHOWMAXIMIZED);
+    frame.SetWindowRgn(CreateRoundRectRgn(0, 0, 1024, 768, 40, 40), TRUE);
+    right.SetTimer(1, 250);
+    harness.Advance(1000); // four ticks: colour index 1
+    EXPECT_EQ(right.ticks, 4);
+
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("frame.png").toStdString();
+    ASSERT_TRUE(harness.SaveGrab(frame.GetSafeHwnd(), path));
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 1024);
+    EXPECT_EQ(image.height(), 768);
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+    const Probe probes[] = {
+        {15, 15, background},        {1008, 752, background},     {101, 201, leftColour},
+        {150, 250, leftColour},      {390, 390, background}, // outside the triangle
+        {601, 201, rightColours[1]}, {799, 499, rightColours[1]}, {800, 500, background},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(image.pixel(p.x, p.y), p.colour) << "(" << p.x << "," << p.y << ")";
+    }
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "the rounded corner is cut away";
+    EXPECT_EQ(qAlpha(image.pixel(1023, 0)), 0);
+    app.m_pMainWnd = nullptr;
+}
+
+TEST(QtBackendTest, InjectedClicksAreRoutedThroughQtToTheRightWindow) {
+    QtWindowHarness harness;
+    std::vector<Received> log;
+    RecordingWindow top(&log), child(&log), popup(&log);
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(50, 50, 100, 100), &top, 1));
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(300, 200, 200, 200),
+                               nullptr, 0));
+    const POINT diamond[] = {{100, 0}, {200, 100}, {100, 200}, {0, 100}};
+    popup.SetWindowRgn(CreatePolygonRgn(diamond, 4, WINDING), TRUE);
+    harness.PumpUntilIdle();
+    log.clear();
+    harness.Click(top.GetSafeHwnd(), POINT{60, 70});
+    harness.MouseAtScreen(POINT{310, 210}, MouseAction::Press, MouseButton::Left); // diamond corner
+    harness.MouseAtScreen(POINT{400, 300}, MouseAction::Press, MouseButton::Right);
+    harness.KeyPress(VK_ESCAPE);
+    std::vector<std::tuple<HWND, UINT, LPARAM>> seen;
+    for (const Received& r : log) {
+        if (r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONUP ||
+            r.message == WM_RBUTTONDOWN || r.message == WM_KEYDOWN) {
+            seen.push_back(
+                {r.window, r.message, r.message == WM_KEYDOWN ? LPARAM(r.wParam) : r.lParam});
+        }
+    }
+    const std::vector<std::tuple<HWND, UINT, LPARAM>> expected{
+        {child.GetSafeHwnd(), WM_LBUTTONDOWN, MAKELPARAM(10, 20)},
+        {child.GetSafeHwnd(), WM_LBUTTONUP, MAKELPARAM(10, 20)},
+        {top.GetSafeHwnd(), WM_LBUTTONDOWN, MAKELPARAM(310, 210)},
+        {popup.GetSafeHwnd(), WM_RBUTTONDOWN, MAKELPARAM(100, 100)},
+        {popup.GetSafeHwnd(), WM_KEYDOWN, LPARAM(VK_ESCAPE)}};
+    EXPECT_EQ(seen, expected);
+    const std::string tree = QtWindowHarness::DescribeWindowTree();
+    EXPECT_NE(tree.find("shaped"), std::string::npos) << tree;
+}
+
+} // namespace
