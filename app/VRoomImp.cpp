@@ -1,0 +1,6 @@
+#include "app/VRoomImp.h"
+
+CVRoomImp::~CVRoomImp() {
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
