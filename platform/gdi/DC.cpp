@@ -274,6 +274,31 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sourc
         return TRUE;
 
     if (width == sourceWidth && height == sourceHeight) {
+        // Colour onto colour needs no conversion: whole rows in a loop the compiler vectorises.
+        const bool plain =
+            sourceFormat != PixelFormat::Monochrome && targetFormat != PixelFormat::Monochrome;
+        const int columnBegin = std::max(firstColumn, -sourceX);
+        const int columnEnd = std::min(lastColumn, from->Width() - sourceX);
+        if (plain && columnBegin < columnEnd) {
+            for (int row = firstRow; row < lastRow; ++row) {
+                const int sy = sourceY + row;
+                if (sy < 0 || sy >= from->Height())
+                    continue;
+                std::uint32_t* out = target.Row(y + row) + x;
+                const std::uint32_t* in = from->Row(sy) + sourceX;
+                if (rop == SRCCOPY) {
+                    for (int column = columnBegin; column < columnEnd; ++column)
+                        out[column] = in[column] | 0xFF000000u;
+                } else if (rop == SRCAND) {
+                    for (int column = columnBegin; column < columnEnd; ++column)
+                        out[column] = (out[column] & in[column]) | 0xFF000000u;
+                } else {
+                    for (int column = columnBegin; column < columnEnd; ++column)
+                        out[column] = out[column] | in[column] | 0xFF000000u;
+                }
+            }
+            return TRUE;
+        }
         for (int row = firstRow; row < lastRow; ++row) {
             const int sy = sourceY + row;
             if (sy < 0 || sy >= from->Height())
