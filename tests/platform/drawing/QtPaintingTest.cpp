@@ -197,4 +197,67 @@ TEST(Images, UnreadablePicturesFailWithAStatus) {
     EXPECT_NE(Gdiplus::Ok, graphics.DrawImage(broken.get(), 0, 0));
 }
 
+// An icon file of one 16 x 16 image, 32 bits with alpha: the left half opaque red, the right
+// half transparent.
+std::vector<std::uint8_t> MakeIcon() {
+    std::vector<std::uint8_t> bytes;
+    auto put16 = [&](unsigned value) {
+        bytes.push_back(value & 0xFF);
+        bytes.push_back((value >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::uint32_t value) {
+        put16(value & 0xFFFF);
+        put16(value >> 16);
+    };
+    const std::uint32_t imageBytes = 40 + 16 * 16 * 4 + 16 * 4;
+    put16(0);
+    put16(1);
+    put16(1);
+    bytes.insert(bytes.end(), {16, 16, 0, 0});
+    put16(1);
+    put16(32);
+    put32(imageBytes);
+    put32(22);
+    put32(40);
+    put32(16);
+    put32(32); // twice the height: the colour rows and the mask rows
+    put16(1);
+    put16(32);
+    put32(0);
+    put32(16 * 16 * 4);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column)
+            put32(column < 8 ? 0xFFFF0000u : 0x00000000u);
+    for (int row = 0; row < 16; ++row)
+        put32(0);
+    return bytes;
+}
+
+TEST(Icons, AreDrawnAtTheRequestedSizeWithTheirTransparency) {
+    SetResourceLoader([](ResourceKind kind, UINT id, std::vector<std::uint8_t>& bytes) {
+        if (kind != ResourceKind::Icon || id != 127)
+            return false;
+        bytes = MakeIcon();
+        return true;
+    });
+    HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(127));
+    SetResourceLoader({});
+    ASSERT_NE(nullptr, icon);
+    BitmapContext context(40, 40, RGB(9, 9, 9));
+    ASSERT_TRUE(DrawIconEx(context.dc.GetSafeHdc(), 2, 3, icon, 24, 24, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(RGB(255, 0, 0), context.At(2, 3));
+    EXPECT_EQ(RGB(255, 0, 0), context.At(13, 26));
+    EXPECT_EQ(RGB(9, 9, 9), context.At(14, 3)) << "the transparent half, scaled to 12 pixels";
+    EXPECT_EQ(RGB(9, 9, 9), context.At(26, 27));
+    EXPECT_EQ(RGB(9, 9, 9), context.At(2, 27));
+    ASSERT_TRUE(context.dc.DrawIcon(0, 0, icon));
+    EXPECT_EQ(RGB(255, 0, 0), context.At(15, 31)) << "32 x 32 by default";
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_EQ(nullptr, LoadIcon(nullptr, MAKEINTRESOURCE(128)));
+}
+
 } // namespace
