@@ -18,9 +18,9 @@ QString Text(std::u16string_view line) {
 } // namespace
 
 QFont QtTextRenderer::FontFor(const FontDescription& description) {
-    const QString key = QString::fromStdString(description.face) + QLatin1Char('/') +
-                        QString::number(description.height) + QLatin1Char('/') +
-                        QString::number(description.width) + QLatin1Char('/') +
+    const QString family = QString::fromStdString(GbkToUtf8(description.face));
+    const QString key = family + QLatin1Char('/') + QString::number(description.height) +
+                        QLatin1Char('/') + QString::number(description.width) + QLatin1Char('/') +
                         QString::number(description.weight) + QLatin1Char('/') +
                         QString::number(int(description.italic)) +
                         QString::number(int(description.underline));
@@ -28,7 +28,7 @@ QFont QtTextRenderer::FontFor(const FontDescription& description) {
     if (found != m_fonts.constEnd())
         return *found;
 
-    QFont font(QString::fromStdString(GbkToUtf8(description.face)));
+    QFont font(family);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 100, 900)));
     font.setItalic(description.italic);
     font.setUnderline(description.underline);
@@ -38,10 +38,17 @@ QFont QtTextRenderer::FontFor(const FontDescription& description) {
     const double requested = description.height == 0 ? 12.0 : std::fabs(description.height);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(requested))));
     if (description.height > 0) {
+        // The largest size whose cell still fits, searched around the proportional estimate.
         const int cell = QFontMetrics(font).height();
-        if (cell > 0 && cell != static_cast<int>(requested))
-            font.setPixelSize(std::max(
-                1, static_cast<int>(std::lround(requested * font.pixelSize() / double(cell)))));
+        int size = cell > 0 ? static_cast<int>(std::lround(requested * font.pixelSize() / cell))
+                            : font.pixelSize();
+        size = std::max(1, size + 1);
+        for (; size > 1; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).height() <= requested)
+                break;
+        }
+        font.setPixelSize(size);
     }
     // The average width is that of the narrow (Latin) characters; wide ones follow in proportion.
     if (description.width > 0) {

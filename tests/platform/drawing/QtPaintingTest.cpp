@@ -4,6 +4,8 @@
 #include "GifWriter.h"
 
 #include "QtTestSupport.h"
+
+#include "platform/Gbk.h"
 #include "platform/gdi/Gdiplus.h"
 #include "platform/gdi/Resources.h"
 
@@ -53,6 +55,15 @@ TEST(Fonts, TheGamesFacesResolveToTheInstalledCjkFontThroughTheProjectsFile) {
         description.height = 12;
         EXPECT_EQ("WenQuanYi Zen Hei", ResolvedFamilyOf(description)) << face;
     }
+}
+
+TEST(Fonts, FacesOfTheSameLengthStayApart) {
+    FontDescription song, hei;
+    song.face = "宋体";
+    hei.face = "黑体";
+    song.height = hei.height = 12;
+    EXPECT_EQ(GbkToUtf8("宋体"), RequestedFamilyOf(song));
+    EXPECT_EQ(GbkToUtf8("黑体"), RequestedFamilyOf(hei));
 }
 
 TEST(Fonts, AFontOfHeight12HasA12PixelCellAndWidth6GivesNarrowCharacters6Wide) {

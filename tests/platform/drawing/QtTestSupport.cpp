@@ -38,3 +38,8 @@ std::string ResolvedFamilyOf(const FontDescription& description) {
     QtTextRenderer renderer;
     return QFontInfo(renderer.FontFor(description)).family().toStdString();
 }
+
+std::string RequestedFamilyOf(const FontDescription& description) {
+    static QtTextRenderer renderer; // one cache, as in the program
+    return renderer.FontFor(description).family().toStdString();
+}

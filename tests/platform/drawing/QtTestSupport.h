@@ -7,4 +7,7 @@
 
 #include <string>
 
+// The installed family that text in the described font is drawn with (UTF-8).
 std::string ResolvedFamilyOf(const FontDescription& description);
+// The family the font asks for (UTF-8), before substitution.
+std::string RequestedFamilyOf(const FontDescription& description);
