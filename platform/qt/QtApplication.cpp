@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/WindowSystem.h"
+#include "platform/qt/QtSocketControl.h"
 #include "platform/qt/QtWindowBackend.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int RunQtApplication(int& argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QtWindowBackend backend;
     InstallWindowBackend(&backend);
+    QtSocketControl::Install();
     const int code = AfxWinMain();
     // Windows still open lose their widgets now, while Qt is still there.
     for (HWND window : std::vector<HWND>(WindowSystem::TopLevels())) {
