@@ -4,7 +4,10 @@
 #include "tests/peer/PeerProcess.h"
 
 #include "model/SharedWords.h"
+#include "platform/Wnd.h"
+#include "platform/testing/HeadlessWindowHarness.h"
 #include "protocol/BodyRecords.h"
+#include "protocol/CommunicationLayer.h"
 #include "protocol/MessageFrame.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
@@ -170,6 +173,95 @@ TEST_F(PeerFramingTest, PeerVerifiesEveryClientFrameAndTheClientReadsEveryServer
             << report[i];
     }
     EXPECT_NE(report[3].find("body=" + moveHex), std::string::npos) << report[3];
+}
+
+// The communication layer's own send path to the peer: before the server's counters the login
+// and an early chat carry the seed; the keep-alive that answers the counters, a move, a chat and
+// a leave are stepped one by one.
+TEST_F(PeerFramingTest, CommunicationLayerFramesVerifyAtThePeer) {
+    class SocketHost : public ICommunicationHost {
+    public:
+        SocketHost(PeerProcess& peer, HWND window) : m_peer(peer), m_window(window) {}
+        bool SendFrame(std::span<const std::uint8_t> frame) override {
+            return m_peer.SendAll(Bytes(frame.begin(), frame.end()));
+        }
+        void DispatchToReceivers(const MessageHeader&, const std::uint8_t*) override {}
+        HWND KeepAliveWindow() const override { return m_window; }
+
+    private:
+        PeerProcess& m_peer;
+        HWND m_window;
+    };
+
+    HeadlessWindowHarness harness;
+    CWnd frameWindow;
+    ASSERT_TRUE(
+        frameWindow.CreateEx(0, nullptr, "frame", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    PeerProcess peer("[{\"expect\": 2},"
+                     "{\"send\": [{\"sequences\": {\"comm\": 31, \"client\": -7, "
+                     "\"server\": 1}}], \"mode\": \"split\"},"
+                     "{\"expect\": 6}]");
+    ASSERT_TRUE(peer.Connect()) << peer.Error();
+    SocketHost host(peer, frameWindow.GetSafeHwnd());
+    CCommunicationLayer::SetHost(&host);
+    CCommunicationLayer& layer = *CCommunicationLayer::Instance();
+    LocalMode = 0;
+    layer.SetConnected(true);
+
+    const auto chat = [&layer] {
+        const std::uint8_t text[3] = {'h', 'i', 0};
+        MessageHeader header;
+        InitMessageHeader(header);
+        header.type = MSG_CHAT;
+        header.length = 3;
+        layer.SendChatMessage(&header, text);
+    };
+    MessageHeader header;
+    InitMessageHeader(header);
+    header.type = MSG_LOGIN;
+    header.length = 16;
+    const LoginBody login{70001, 12, 1, -1, 3, 1, 2};
+    layer.SendGameMessage(&header, &login);
+    chat();
+
+    const auto sequences = ReadServerMessage(peer);
+    ASSERT_TRUE(sequences.has_value()) << peer.Error();
+    const auto counters = ParseBody<SequenceBody>(sequences->body);
+    ASSERT_TRUE(counters.has_value());
+    layer.TakeInSequenceMessage(*counters);
+
+    const MoveRecord move = SampleMove();
+    InitMessageHeader(header);
+    header.type = MSG_MOVE;
+    header.length = 20;
+    layer.SendGameMessage(&header, &move);
+    chat();
+    const UserStatusBody leave{70001, 1, 0};
+    InitMessageHeader(header);
+    header.type = MSG_LEAVE;
+    header.length = 8;
+    layer.SendGameMessage(&header, &leave);
+
+    const std::vector<std::string> report = peer.Finish();
+    CCommunicationLayer::SetHost(nullptr);
+    CCommunicationLayer::ReleaseInstance();
+    frameWindow.DestroyWindow();
+    ASSERT_EQ(report.size(), 6u) << peer.Error();
+    const std::string seed = std::to_string(ClientSequenceSeed);
+    const std::string expectedStarts[] = {
+        "frame type=3001 length=33 sequence=" + seed + " ",
+        "frame type=3009 length=20 sequence=" + seed + " ",
+        "frame type=3011 length=17 sequence=-6 ",
+        "frame type=631 length=37 sequence=-5 ",
+        "frame type=3021 length=20 sequence=-4 ",
+        "frame type=3026 length=25 sequence=-3 ",
+    };
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        EXPECT_EQ(report[i].rfind(expectedStarts[i], 0), 0u) << report[i];
+        EXPECT_NE(report[i].find("header=ok trailer=ok trailer_zero=ok sequence=ok"),
+                  std::string::npos)
+            << report[i];
+    }
 }
 
 // A peer whose settings differ from the client's in one value flags exactly what that value
