@@ -72,6 +72,7 @@ void TakeBody(std::uint16_t type, std::span<const std::uint8_t> body) {
     case MSG_PERSON_ENTER:
         return Take<NetPersonRecord>(body);
     case MSG_PERSON_LIST:
+        FUZZ_CHECK(PersonListCount(body.size()) <= body.size() / WireSize<NetPersonRecord>);
         for (std::size_t i = 0; i <= body.size() / WireSize<NetPersonRecord>; ++i)
             FUZZ_CHECK(ParseBodyAt<NetPersonRecord>(body, i).has_value() ==
                        (i < body.size() / WireSize<NetPersonRecord>));

@@ -304,6 +304,12 @@ TEST(BodyRecords, PersonListEntries) {
     EXPECT_EQ(ParseBodyAt<NetPersonRecord>(list, 0)->id, 1);
     EXPECT_EQ(ParseBodyAt<NetPersonRecord>(list, 1)->id, 2);
     EXPECT_FALSE(ParseBodyAt<NetPersonRecord>(list, 2).has_value());
+    const struct {
+        std::size_t length;
+        std::size_t count;
+    } counts[] = {{0, 0}, {256, 1}, {512, 2}, {600, 0}, {32512, 127}, {32768, 0}, {65536 + 512, 0}};
+    for (const auto& c : counts)
+        EXPECT_EQ(PersonListCount(c.length), c.count) << c.length;
     const Bytes cut(600, 0);
     EXPECT_TRUE(ParseBodyAt<NetPersonRecord>(cut, 1).has_value());
     EXPECT_FALSE(ParseBodyAt<NetPersonRecord>(cut, 2).has_value());
