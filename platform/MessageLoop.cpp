@@ -4,14 +4,17 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 using WS = WindowSystem;
 
 namespace {
 
-bool g_quitRequested = false;
-int g_quitCode = 0;
+// The quit request is the one thing another thread may touch (a shut-down monitor ends the
+// program through it); everything else belongs to the game thread.
+std::atomic<bool> g_quitRequested{false};
+std::atomic<int> g_quitCode{0};
 std::function<bool()> g_idleHandler;
 
 // Keeps the loop stack right when a handler throws (the test watchdogs do).
@@ -96,9 +99,9 @@ void ModalLoop::End(int result) {
 }
 
 void PostQuitMessage(int exitCode) {
-    g_quitRequested = true;
     g_quitCode = exitCode;
-    WS::WakeUp();
+    g_quitRequested = true;
+    GetWindowBackend().WakeUp();
 }
 
 bool IsQuitRequested() {

@@ -31,7 +31,8 @@ private:
 };
 
 // Ends the main loop with `exitCode` (and every modal loop on the way, with -1). The request
-// stays until the main loop has ended.
+// stays until the main loop has ended. The only call of the window system that another thread
+// may make (it wakes the game thread's wait).
 void PostQuitMessage(int exitCode);
 bool IsQuitRequested();
 

@@ -57,7 +57,8 @@ public:
     // Waits until a native event arrives, WakeUp is called or the real clock reaches wakeAtMs
     // (GetClock() time). Only called on a real clock.
     virtual void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) = 0;
-    // Ends a WaitForEvents early: a message was posted or a loop was ended.
+    // Ends a WaitForEvents early: a message was posted or a loop was ended. The one call that
+    // may come from another thread (PostQuitMessage).
     virtual void WakeUp() = 0;
 };
 

@@ -849,6 +849,27 @@ void CWnd::ScreenToClient(LPRECT rect) const {
     }
 }
 
+void CWnd::MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const {
+    ::MapWindowPoints(m_hWnd, to != nullptr ? to->GetSafeHwnd() : 0, points, count);
+}
+
+void CWnd::MapWindowPoints(CWnd* to, LPRECT rect) const {
+    ::MapWindowPoints(m_hWnd, to != nullptr ? to->GetSafeHwnd() : 0,
+                      reinterpret_cast<LPPOINT>(rect), 2);
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    const POINT source = from != 0 ? WS::ClientScreenOrigin(from) : POINT{};
+    const POINT target = to != 0 ? WS::ClientScreenOrigin(to) : POINT{};
+    const int dx = source.x - target.x;
+    const int dy = source.y - target.y;
+    for (UINT i = 0; points != nullptr && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(MAKELPARAM(dx, dy));
+}
+
 void CWnd::CenterWindow(CWnd*) {
     if (!m_state) {
         return;
@@ -1006,13 +1027,18 @@ BOOL SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     return TRUE;
 }
 
-BOOL CWnd::SetLayeredWindowAttributes(DWORD, BYTE alpha, DWORD flags) {
-    if (!m_state || (m_state->exStyle & WS_EX_LAYERED) == 0 || (flags & LWA_COLORKEY) != 0) {
+BOOL CWnd::SetLayeredWindowAttributes(DWORD colorKey, BYTE alpha, DWORD flags) {
+    return ::SetLayeredWindowAttributes(m_hWnd, colorKey, alpha, flags);
+}
+
+BOOL SetLayeredWindowAttributes(HWND window, DWORD, BYTE alpha, DWORD flags) {
+    WindowState* state = WS::State(window);
+    if (state == nullptr || (state->exStyle & WS_EX_LAYERED) == 0 || (flags & LWA_COLORKEY) != 0) {
         return FALSE;
     }
     if ((flags & LWA_ALPHA) != 0) {
-        m_state->alpha = alpha;
-        m_state->native->SetOpacity(alpha);
+        state->alpha = alpha;
+        state->native->SetOpacity(alpha);
     }
     return TRUE;
 }

@@ -111,6 +111,9 @@ public:
     void ClientToScreen(LPRECT rect) const;
     void ScreenToClient(LPPOINT point) const;
     void ScreenToClient(LPRECT rect) const;
+    // Converts from this window's client coordinates to `to`'s (the screen for nullptr).
+    void MapWindowPoints(CWnd* to, LPPOINT points, UINT count) const;
+    void MapWindowPoints(CWnd* to, LPRECT rect) const;
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void BringWindowToTop();
     BOOL SetForegroundWindow();
@@ -223,6 +226,10 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR LoadCursor(void* instance, HCURSOR cursorName);
 HWND WindowFromPoint(POINT screenPoint);
 BOOL SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+BOOL SetLayeredWindowAttributes(HWND window, DWORD colorKey, BYTE alpha, DWORD flags);
+// From `from`'s client coordinates to `to`'s; 0 stands for the screen. Returns the offset
+// (low word x, high word y) as the system does.
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);

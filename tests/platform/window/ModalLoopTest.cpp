@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 constexpr UINT WM_PING = WM_USER + 1;
@@ -113,6 +116,30 @@ TEST_F(ModalLoopTest, LoopThatCanNeverEndFailsInsteadOfHanging) {
     EXPECT_THROW(window.RunModalLoop(), std::runtime_error);
     window.SetTimer(1, 1000); // a timer that never ends it: the virtual time limit stops it
     EXPECT_THROW(window.RunModalLoop(), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+// On the real clock and the headless backend: a quit posted by another thread wakes the
+// waiting main loop. A 5-second layer timer is the watchdog.
+TEST(MainLoopTest, QuitFromAnotherThreadWakesTheWaitingLoop) {
+    RecordingWindow watchdog;
+    ASSERT_TRUE(watchdog.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    watchdog.onMessage = [](UINT message, WPARAM, LPARAM) {
+        if (message == WM_TIMER) {
+            PostQuitMessage(-99);
+        }
+    };
+    watchdog.SetTimer(1, 5000);
+    std::thread monitor([] {
+        usleep(20 * 1000);
+        PostQuitMessage(5);
+    });
+    const int code = RunMainLoop();
+    monitor.join();
+    EXPECT_EQ(code, 5);
 }
 
 } // namespace

@@ -102,6 +102,12 @@ TEST_F(WindowTreeTest, ChildGeometryAndCoordinateConversion) {
     grandchild.ScreenToClient(&point);
     EXPECT_EQ(point, CPoint(1, 2));
 
+    CRect mapped(1, 2, 3, 4);
+    grandchild.MapWindowPoints(&top, &mapped);
+    EXPECT_EQ(mapped, CRect(14, 26, 16, 28));
+    top.MapWindowPoints(nullptr, &mapped);
+    EXPECT_EQ(mapped, CRect(115, 77, 117, 79));
+
     child.MoveWindow(0, 0, 50, 40);
     child.GetClientRect(&rect);
     EXPECT_EQ(rect, CRect(0, 0, 50, 40));
