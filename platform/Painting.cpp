@@ -43,13 +43,15 @@ HWND FindInvalidWindow() {
 }
 
 void SendPaint(HWND window) {
+    const unsigned before = WS::State(window)->beginPaintCount;
     MSG message;
     message.hwnd = window;
     message.message = WM_PAINT;
     WS::DispatchMessage(message);
-    // A handler that does not validate would be asked again for ever; what it left is taken as
-    // painted.
-    if (WindowState* state = WS::State(window)) {
+    // A handler that never calls BeginPaint would be asked again for ever; its area is taken as
+    // painted. What a painting handler invalidated anew stays for the next round.
+    if (WindowState* state = WS::State(window);
+        state != nullptr && state->beginPaintCount == before) {
         state->invalid = Region();
         state->erasePending = false;
     }
@@ -116,6 +118,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
     if (state == nullptr || paint == nullptr) {
         return nullptr;
     }
+    ++state->beginPaintCount;
     paint->rcPaint = state->invalid.Bounds();
     const bool erase = state->erasePending;
     state->invalid = Region();

@@ -40,6 +40,7 @@ struct WindowState {
     Region invalid; // client coordinates
     bool erasePending = false;
     std::optional<RECT> painting; // the area of the BeginPaint under way
+    unsigned beginPaintCount = 0;
     std::uint32_t background = defaultBackgroundPixel;
     bool destroying = false;
     int createdOrder = 0;

@@ -76,6 +76,34 @@ TEST_F(PaintingTest, EraseRunsInsideBeginPaintAndItsAnswerReachesThePainter) {
     EXPECT_EQ(window.Count(WM_PAINT), 1) << "nothing left to paint";
 }
 
+TEST_F(PaintingTest, AHandlerThatNeverValidatesIsNotAskedForEver) {
+    class Lazy : public CWnd {
+    public:
+        int paints = 0;
+
+    protected:
+        void OnPaint() override { ++paints; }
+    } lazy;
+    ASSERT_TRUE(
+        lazy.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 20, 20), nullptr, 0));
+    harness.PumpUntilIdle();
+    EXPECT_EQ(lazy.paints, 1);
+
+    // One that invalidates a part again while painting gets that part painted next.
+    RecordingWindow window(&log);
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 20, 20), nullptr, 0));
+    int rounds = 0;
+    window.onPaint = [&] {
+        if (++rounds == 1) {
+            CRect part(0, 0, 5, 5);
+            window.InvalidateRect(&part, FALSE);
+        }
+    };
+    harness.PumpUntilIdle();
+    EXPECT_EQ(rounds, 2);
+}
+
 TEST_F(PaintingTest, ResizingInvalidatesTheNewSurface) {
     RecordingWindow window(&log);
     ASSERT_TRUE(
