@@ -112,8 +112,41 @@ bool WindowSystem::IsVisibleOnScreen(HWND window) {
         if ((state->style & WS_VISIBLE) == 0 || state->placement == Placement::Minimized) {
             return false;
         }
+        if (IsTopLevel(*state) && OwnerMinimized(*state)) {
+            return false;
+        }
     }
     return State(window) != nullptr;
+}
+
+bool WindowSystem::OwnerMinimized(const WindowState& state) {
+    // Windows owned by a minimised window are off the screen with it, and come back with it.
+    for (const WindowState* owner = State(state.owner); owner != nullptr;
+         owner = State(owner->owner)) {
+        if (owner->placement == Placement::Minimized) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowSystem::ApplyVisibility(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || !state->native) {
+        return;
+    }
+    const bool shown = (state->style & WS_VISIBLE) != 0 &&
+                       state->placement != Placement::Minimized &&
+                       !(IsTopLevel(*state) && OwnerMinimized(*state));
+    state->native->SetVisible(shown);
+    if (IsTopLevel(*state)) {
+        for (HWND other : std::vector<HWND>(TopLevels())) {
+            const WindowState* owned = State(other);
+            if (owned != nullptr && owned->owner == window) {
+                ApplyVisibility(other);
+            }
+        }
+    }
 }
 
 void WindowSystem::ApplyGeometry(HWND window) {

@@ -67,9 +67,11 @@ struct WindowSystem {
     static POINT ScreenOrigin(HWND window);       // window rectangle's top-left on screen
     static POINT ClientScreenOrigin(HWND window); // client area's top-left on screen
     static bool IsVisibleOnScreen(HWND window);   // itself and every ancestor shown
-    static void ApplyGeometry(HWND window);       // pushes rect/client to the native window
-    static void Restack(HWND window);             // pushes the sibling order to the natives
-    static void BringToTop(HWND window);          // top of its band, owned windows above it
+    static bool OwnerMinimized(const WindowState& state);
+    static void ApplyVisibility(HWND window); // pushes the visibility to the natives
+    static void ApplyGeometry(HWND window);   // pushes rect/client to the native window
+    static void Restack(HWND window);         // pushes the sibling order to the natives
+    static void BringToTop(HWND window);      // top of its band, owned windows above it
     static void SetWindowRect(HWND window, const RECT& rect, bool sendMessages);
     static RECT DefaultClientRect(const WindowState& state, const RECT& windowRect);
     static void Destroy(HWND window);

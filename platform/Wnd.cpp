@@ -23,14 +23,6 @@ WindowState* StateOf(const CWnd* window) {
     return window == nullptr ? nullptr : WS::State(window->GetSafeHwnd());
 }
 
-void ApplyVisibility(HWND window) {
-    WindowState* state = WS::State(window);
-    if (state != nullptr && state->native) {
-        state->native->SetVisible((state->style & WS_VISIBLE) != 0 &&
-                                  state->placement != Placement::Minimized);
-    }
-}
-
 RECT MaximizedRect(HWND window) {
     WindowState* state = WS::State(window);
     if (!WS::IsTopLevel(*state)) {
@@ -693,7 +685,7 @@ BOOL CWnd::ShowWindow(int command) {
         }
         state->style = show ? (state->style | WS_VISIBLE) : (state->style & ~WS_VISIBLE);
     }
-    ApplyVisibility(self);
+    WS::ApplyVisibility(self);
     if (state->placement != before &&
         (before == Placement::Minimized || state->placement == Placement::Minimized ||
          state->placement == Placement::Maximized)) {

@@ -218,6 +218,15 @@ TEST_F(WindowTreeTest, ZOrderTopmostBandAndOwnedWindowsAboveTheirOwner) {
     EXPECT_EQ(order().front(), "other");
     EXPECT_TRUE(other.GetExStyle() & WS_EX_TOPMOST);
     EXPECT_EQ(CWnd::FindWindow(nullptr, "owned"), &owned);
+
+    // Owned windows leave the screen with their minimised owner and come back with it.
+    main.ShowWindow(SW_MINIMIZE);
+    EXPECT_FALSE(owned.IsWindowVisible());
+    EXPECT_FALSE(harness.Backend().Record(owned.GetSafeHwnd())->visible);
+    EXPECT_TRUE(owned.GetStyle() & WS_VISIBLE);
+    main.ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(owned.IsWindowVisible());
+    EXPECT_TRUE(harness.Backend().Record(owned.GetSafeHwnd())->visible);
     EXPECT_EQ(CWnd::FindWindow(nullptr, "nobody"), nullptr);
 }
 
