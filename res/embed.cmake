@@ -1,0 +1,37 @@
+# Writes OUTPUT, a C++ source holding every file of res/bitmaps, res/icons and res/waves as a
+# byte array, with the table that ModuleResources.cpp searches. A file's name is its id (a number,
+# or a name such as IDW_INVALIDCLICK).
+set(kinds bitmaps Bitmap icons Icon waves Wave)
+set(arrays "")
+set(table "")
+set(index 0)
+list(LENGTH kinds count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE 0 ${last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET kinds ${i} folder)
+  list(GET kinds ${j} kind)
+  file(GLOB files "${SOURCE}/${folder}/*")
+  list(SORT files)
+  foreach(file ${files})
+    get_filename_component(stem "${file}" NAME_WE)
+    file(READ "${file}" hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR size "${digits} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){24})" "\\1\n" bytes "${bytes}")
+    string(APPEND arrays "const std::uint8_t kData${index}[] = {\n${bytes}\n};\n")
+    if(stem MATCHES "^[0-9]+$")
+      string(APPEND table "    {ResourceType::${kind}, ${stem}, nullptr, kData${index}, ${size}},\n")
+    else()
+      string(APPEND table "    {ResourceType::${kind}, 0, \"${stem}\", kData${index}, ${size}},\n")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+endforeach()
+file(WRITE "${OUTPUT}.new" "// Generated from res/bitmaps, res/icons and res/waves; do not edit.\n"
+  "#include \"res/EmbeddedFiles.h\"\n\nnamespace {\n${arrays}} // namespace\n\n"
+  "const EmbeddedFile kEmbeddedFiles[] = {\n${table}};\n"
+  "const std::size_t kEmbeddedFileCount = sizeof kEmbeddedFiles / sizeof kEmbeddedFiles[0];\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
