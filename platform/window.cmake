@@ -27,6 +27,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Gui)
 add_library(platform_qt STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt/NativeWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/QtApplication.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/QtMessageBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/QtWindowBackend.cpp
 )
 target_link_libraries(platform_qt PUBLIC platform Qt6::Widgets Qt6::Gui)

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/WindowSystem.h"
+#include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtSocketControl.h"
 #include "platform/qt/QtWindowBackend.h"
 
@@ -21,6 +22,7 @@ int RunQtApplication(int& argc, char** argv) {
             object->DestroyWindow();
         }
     }
+    SetMessageBoxService(nullptr);
     InstallWindowBackend(nullptr);
     return code;
 }

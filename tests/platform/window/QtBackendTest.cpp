@@ -1,9 +1,15 @@
 #include "RecordingWindow.h"
 
 #include "platform/Application.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/testing/QtWindowHarness.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,6 +118,52 @@ TEST(QtBackendTest, InjectedClicksAreRoutedThroughQtToTheRightWindow) {
     EXPECT_EQ(seen, expected);
     const std::string tree = QtWindowHarness::DescribeWindowTree();
     EXPECT_NE(tree.find("shaped"), std::string::npos) << tree;
+}
+
+} // namespace
+
+namespace {
+
+QMessageBox* OpenBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+TEST(QtBackendTest, MessageBoxRunsTheLayersLoopAndDisablesItsOwner) {
+    QtWindowHarness harness;
+    QtMessageBoxes boxes;
+    SetMessageBoxService(&boxes);
+    RecordingWindow frame;
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 300, 200), nullptr, 0));
+    int ticks = 0;
+    frame.onMessage = [&](UINT message, WPARAM, LPARAM) { ticks += message == WM_TIMER; };
+    frame.SetTimer(1, 1000);
+    QString shownText;
+    bool ownerDisabled = false;
+    // Two seconds pass under the box, then it is answered.
+    harness.WhenIdle([&] { harness.Clock().AdvanceMs(1000); });
+    harness.WhenIdle([&] { harness.Clock().AdvanceMs(1000); });
+    harness.WhenIdle([&] {
+        QMessageBox* box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        ownerDisabled = !frame.IsWindowEnabled();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    // This source is compiled as UTF-8; the game hands GBK to the layer.
+    const int answer = MessageBox(frame.GetSafeHwnd(), Utf8ToGbk("对方断线了").c_str(), "zezi",
+                                  MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(shownText, QString::fromUtf8("对方断线了"));
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    SetMessageBoxService(nullptr);
 }
 
 } // namespace
