@@ -74,7 +74,8 @@ public:
     const MSG* GetCurrentMessage() const;
 
     // ---- timers
-    // Starts or re-arms timer `id` of this window; returns the id, 0 without a window.
+    // Starts or re-arms timer `id` of this window (WM_TIMER with the id); returns the id, 0
+    // without a window. Timer callbacks are not supported: `callback` must be null.
     UINT_PTR SetTimer(UINT_PTR id, UINT periodMs, void* callback = nullptr);
     BOOL KillTimer(UINT_PTR id);
 

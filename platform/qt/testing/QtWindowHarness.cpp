@@ -170,7 +170,7 @@ void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton 
     }
     const QPointF global(screen.x, screen.y);
     const QPointF local = widget->mapFromGlobal(global);
-    static Qt::MouseButtons held;
+    Qt::MouseButtons& held = m_heldButtons;
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton changed = Qt::NoButton;
     if (action == MouseAction::Press) {

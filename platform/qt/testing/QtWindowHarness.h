@@ -31,4 +31,5 @@ protected:
 
 private:
     std::unique_ptr<QtWindowBackend> m_backend;
+    Qt::MouseButtons m_heldButtons;
 };
