@@ -6,3 +6,10 @@ target_sources(platform PRIVATE
   PrivateProfile.cpp
   Registry.cpp
 )
+
+# Sounds go out through ALSA (Qt has no low-latency in-memory wave player without its multimedia
+# module; libasound is what PulseAudio and PipeWire serve on desktops).
+find_package(ALSA REQUIRED)
+find_package(Threads REQUIRED)
+target_sources(platform PRIVATE Sound.cpp alsa/AlsaSoundOutput.cpp)
+target_link_libraries(platform PRIVATE ALSA::ALSA Threads::Threads)
