@@ -56,7 +56,7 @@ private:
     Bytes m_bytes;
 };
 
-struct RecordSpec {
+struct RecordShape {
     double version = 1.0;
     std::string first = "红方";
     std::string second = "Blue";
@@ -65,10 +65,10 @@ struct RecordSpec {
 };
 
 // A whole record as the file format lays it out.
-Bytes RecordBytes(const RecordSpec& spec) {
+Bytes RecordBytes(const RecordShape& shape) {
     ByteWriter writer;
-    writer.F64(spec.version).Text(spec.first).Text(spec.second).I16(7).I32(8).I16(spec.players);
-    for (int i = 0; i < spec.players; ++i)
+    writer.F64(shape.version).Text(shape.first).Text(shape.second).I16(7).I32(8).I16(shape.players);
+    for (int i = 0; i < shape.players; ++i)
         writer.I32(1000 + i).I16(i);
     writer.I16(0).I16(0).I16(0);
     // Seat 0's cells, seat 1's cells turned to the top, then empty entries.
@@ -79,8 +79,8 @@ Bytes RecordBytes(const RecordSpec& spec) {
         const int code = i < 25 ? x * 100 + y : i < 50 ? (16 - x) * 100 + (16 - y) : 0;
         writer.I32(code).I16(i < 50 ? i / 25 : 0).I16(i < 50 ? (i % 12) - 2 : 0);
     }
-    writer.I16(spec.moves);
-    for (int i = 0; i < spec.moves; ++i)
+    writer.I16(shape.moves);
+    for (int i = 0; i < shape.moves; ++i)
         writer.I16(1).I16(i % 2).I16(0).I32(611 + i).I32(610 + i).I16(1 + i / 2).I16(30 + i);
     return writer.Get();
 }
@@ -273,11 +273,11 @@ TEST_F(Files, GameRecordsLoadWhole) {
 }
 
 TEST_F(Files, ARecordWritesBackTheSameBytes) {
-    RecordSpec spec;
-    spec.first = std::string(300, 'a');    // the 16-bit length prefix
-    spec.second = std::string(70000, 'b'); // the 32-bit length prefix
-    spec.players = 4;
-    const Bytes original = RecordBytes(spec);
+    RecordShape shape;
+    shape.first = std::string(300, 'a');    // the 16-bit length prefix
+    shape.second = std::string(70000, 'b'); // the 32-bit length prefix
+    shape.players = 4;
+    const Bytes original = RecordBytes(shape);
     const std::string path = Write("big.jqr", original);
     ASSERT_TRUE(CResumeManager::Instance()->LoadRecord(path.c_str()));
     GameRecord copy = CResumeManager::Instance()->Record();
@@ -298,20 +298,20 @@ TEST_F(Files, ARecordWritesBackTheSameBytes) {
 TEST_F(Files, ThreePlayersLeaveTheThirdNicknameEmpty) {
     for (std::int16_t seat = 0; seat < 4; ++seat)
         AddPlayer(seat, "before");
-    RecordSpec spec;
-    spec.players = 3;
+    RecordShape shape;
+    shape.players = 3;
     ASSERT_TRUE(
-        CResumeManager::Instance()->LoadRecord(Write("three.jqr", RecordBytes(spec)).c_str()));
+        CResumeManager::Instance()->LoadRecord(Write("three.jqr", RecordBytes(shape)).c_str()));
     EXPECT_STREQ(Players()->FindByViewSeat(2)->nickname, "");
     EXPECT_STREQ(Players()->FindByViewSeat(3)->nickname, "before");
 }
 
 TEST_F(Files, OtherVersionsAreRefusedWithTheVersionMessage) {
     for (const double version : {0.9, 2.0}) {
-        RecordSpec spec;
-        spec.version = version;
+        RecordShape shape;
+        shape.version = version;
         EXPECT_FALSE(
-            CResumeManager::Instance()->LoadRecord(Write("v.jqr", RecordBytes(spec)).c_str()));
+            CResumeManager::Instance()->LoadRecord(Write("v.jqr", RecordBytes(shape)).c_str()));
     }
     EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"文件版本太低,无法进行续盘!",
                                                          "文件版本太低,无法进行续盘!"}));
@@ -325,11 +325,11 @@ TEST_F(Files, MalformedRecordsAreRefusedAndChangeNothing) {
 
     std::vector<Bytes> bad;
     for (const int players : {0, 5, -1}) {
-        RecordSpec spec;
-        spec.players = players;
-        bad.push_back(RecordBytes(spec));
+        RecordShape shape;
+        shape.players = players;
+        bad.push_back(RecordBytes(shape));
     }
-    RecordSpec negative;
+    RecordShape negative;
     negative.moves = -1;
     bad.push_back(RecordBytes(negative));
     // A text whose length runs past the end of the file.
