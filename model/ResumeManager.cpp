@@ -100,6 +100,16 @@ bool CResumeManager::LoadRecord(const char* gbkPath) {
     return true;
 }
 
+void CResumeManager::PlaceRecordPieces() const {
+    CArmyDiagram* diagram = CSingletonGameParas::getDiagram();
+    const CArmyBoard* board = CSingletonGameParas::getBoard();
+    for (int i = 0; i < GameRecord::kStartEntries; ++i) {
+        const CBasePoint point = CBasePoint::FromCode(m_record.startCodes[i]);
+        if (board->IsValidPoint(point))
+            diagram->AddPiece(point, m_record.startKinds[i], m_record.startOwners[i], 1, false);
+    }
+}
+
 void CResumeManager::SerializeLayout(CArchive& archive, LayoutRecord& layout) {
     for (int i = 0; i < LayoutRecord::PieceCount; ++i) {
         if (archive.IsStoring()) {

@@ -49,6 +49,10 @@ public:
     template <class ResumeRecord> void TakeLayoutMessage(ResumeRecord) {}
 
     const GameRecord& Record() const { return m_record; }
+    // Stands the record's starting pieces on the board model of the current game type, face up,
+    // without rotation; entries whose point is no board point are empty and skipped. The model
+    // is not cleared first.
+    void PlaceRecordPieces() const;
 
     std::int16_t LayoutState = LAYOUT_NONE;
 

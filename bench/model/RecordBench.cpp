@@ -66,11 +66,7 @@ void BM_LoadAndReplay500Moves(benchmark::State& state) {
         CArmyDiagram* diagram = CSingletonGameParas::getDiagram();
         CArmyBoard* board = CSingletonGameParas::getBoard();
         diagram->ClearAll();
-        for (int i = 0; i < GameRecord::kStartEntries; ++i) {
-            const CBasePoint point = CBasePoint::FromCode(record.startCodes[i]);
-            if (board->IsValidPoint(point))
-                diagram->AddPiece(point, record.startKinds[i], record.startOwners[i], 1, false);
-        }
+        files->PlaceRecordPieces();
         for (const MoveRecord& move : record.moves)
             diagram->ApplyMoveRecord(move, board);
         benchmark::DoNotOptimize(diagram->GetLastStep());

@@ -267,6 +267,12 @@ TEST_F(Files, GameRecordsLoadWhole) {
     EXPECT_EQ(record.moves[2].to, 612);
     EXPECT_EQ(record.moves[2].round, 2); // round comes before time in the file
     EXPECT_EQ(record.moves[2].time, 32);
+    CResumeManager::Instance()->PlaceRecordPieces();
+    EXPECT_EQ(Diagram()->GetPositions().size(), 50u); // code 0 is no board point
+    ASSERT_NE(At(9, 0), nullptr);                     // seat 1's (7, 16) turned to the top
+    EXPECT_EQ(At(9, 0)->GetOwner(), 1);
+    EXPECT_EQ(At(9, 0)->GetKind(), (47 % 12) - 2);
+    EXPECT_EQ(At(9, 0)->IsVisible(), 1);
     EXPECT_STREQ(Players()->FindByViewSeat(0)->nickname, "红方");
     EXPECT_STREQ(Players()->FindByViewSeat(1)->nickname, "Blue");
     EXPECT_TRUE(m_boxes.Boxes().empty());
