@@ -4,8 +4,10 @@ add_library(app_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ActionSkin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseTool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GameOptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HeadPicList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SkinManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WaveResource.cpp
 )
-target_link_libraries(app_shell PUBLIC model platform)
+target_link_libraries(app_shell PUBLIC model res platform)
 target_link_libraries(app INTERFACE app_shell)

@@ -1,0 +1,72 @@
+#include "app/HeadPicList.h"
+
+#include "platform/Registry.h"
+#include "platform/testing/RecordingMessageBoxes.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HeadPicListTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetRegistryFile(m_folder.Path() + "/registry"); }
+    void TearDown() override { SetRegistryFile(""); }
+
+    void SetAppPath(const std::string& path) {
+        HKEY key = nullptr;
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, 0, KEY_WRITE, nullptr,
+                       &key, nullptr);
+        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                      static_cast<DWORD>(path.size() + 1));
+        RegCloseKey(key);
+    }
+    void MakeLibrary(const std::string& count) {
+        std::filesystem::create_directories(m_folder.Path() + "/hall/room/headpics");
+        m_folder.Write("hall/room/headpics/count.txt", count);
+        SetAppPath(m_folder.WindowsPath() + "hall");
+    }
+
+    TemporaryFolder m_folder;
+    CRecordingMessageBoxes m_boxes;
+};
+
+TEST_F(HeadPicListTest, NoHallShowsTheMessageEachTime) {
+    CHeadPicList list;
+    list.EnsureLoaded();
+    list.EnsureLoaded();
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "没有游戏安装大厅，不能单独运行该程序");
+    EXPECT_TRUE(list.m_icons.empty());
+    EXPECT_TRUE(list.m_libraries.empty());
+}
+
+TEST_F(HeadPicListTest, MissingLibraryIsSilent) {
+    SetAppPath(m_folder.WindowsPath() + "nohall\\");
+    CHeadPicList list;
+    EXPECT_FALSE(list.Load());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_TRUE(list.m_libraries.empty());
+}
+
+TEST_F(HeadPicListTest, CountNamesTheIcons) {
+    const struct {
+        const char* count;
+        std::size_t icons;
+    } cases[] = {{"12", 12}, {"0", 0}, {"abc", 0}, {"123456", 1234}, {" 3\r\n", 3}};
+    for (const auto& c : cases) {
+        MakeLibrary(c.count);
+        CHeadPicList list;
+        list.EnsureLoaded();
+        EXPECT_EQ(list.m_icons.size(), c.icons) << c.count;
+        ASSERT_EQ(list.m_libraries.size(), 1u) << c.count;
+        EXPECT_EQ(list.m_libraries[0], m_folder.WindowsPath() + "hall\\room\\headpics\\");
+        list.EnsureLoaded(); // held: never loaded again
+        EXPECT_EQ(list.m_icons.size(), c.icons);
+        EXPECT_TRUE(list.m_secondIcons.empty());
+    }
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+} // namespace
