@@ -133,11 +133,11 @@ int ColumnOfKind(int kind) {
 }
 
 // The piece strip: 13 columns (0 the back, then the kinds by their column) and one row per
-// owner. Black is the colour key the board leaves out.
+// owner. The board draws whole cells, so the corners around a tile take the field's wood colour.
 QImage PieceStrip(const SkinLayout& skin) {
     const int w = skin.pieceWidth;
     const int h = skin.pieceHeight;
-    QImage image = Canvas(13 * w, 4 * h, Qt::black);
+    QImage image = Canvas(13 * w, 4 * h, QColor(226, 196, 140));
     QPainter painter(&image);
     for (int owner = 0; owner < 4; ++owner) {
         DrawPiece(painter, QRectF(0, owner * h, w, h), owner, 0, false);

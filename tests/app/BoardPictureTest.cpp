@@ -1,0 +1,75 @@
+// The 1024 skin's frame background with seat 0's default army drawn from the skin's piece strip
+// at the skin's geometry, compared with a committed reference picture.
+
+#include "app/ImageHolder.h"
+#include "app/SkinManager.h"
+
+#include "model/ArmyDiagram.h"
+#include "model/SharedWords.h"
+#include "platform/Module.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
+
+#include "ReferenceImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int ColumnOfKind(int kind) {
+    static const int columns[] = {9, 11, 12, 8, 7, 6, 5, 4, 3, 2, 1, 10};
+    return kind >= -2 && kind <= 9 ? columns[kind + 2] : 0;
+}
+
+TEST(BoardPicture, DefaultArmyOnTheFrameBackground) {
+    std::string source = JUNQI_SOURCE_DIR;
+    for (char& c : source)
+        if (c == '/')
+            c = '\\';
+    SetModuleFilePath(source + "\\junqi");
+    SeatCount = 4;
+    CSkinManager skin;
+    skin.LoadForScreen(1024);
+    SetModuleFilePath("");
+    ResetSharedWords();
+    ASSERT_NE(skin.m_hFrameBack, nullptr);
+
+    const int width = skin.m_szWindow.cx;
+    const int height = skin.m_szWindow.cy;
+    CDC canvas;
+    ASSERT_TRUE(canvas.CreateCompatibleDC(nullptr));
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateBitmap(width, height, 1, 32, nullptr));
+    CBitmap* old = canvas.SelectObject(&picture);
+    CDC background;
+    ASSERT_TRUE(background.CreateCompatibleDC(&canvas));
+    CBitmap* oldBackground = background.SelectObject(CBitmap::FromHandle(skin.m_hFrameBack));
+    canvas.BitBlt(0, 0, width, height, &background, 0, 0, SRCCOPY);
+    background.SelectObject(oldBackground);
+
+    CImageHolder strip;
+    ASSERT_TRUE(strip.LoadFromFile(skin.m_strChessPieceFile.c_str()));
+    const int w = skin.m_szPiece.cx;
+    const int h = skin.m_szPiece.cy;
+    EXPECT_EQ(strip.GetSize().cx, 13 * w);
+    EXPECT_EQ(strip.GetSize().cy, 4 * h);
+    for (const CArmyDiagram::DefaultCell& cell : CArmyDiagram::kDefaultArmy) {
+        // The board window lies at the board rectangle; a point's centre is origin + step.
+        const int px =
+            skin.m_rcChessBoard.left + skin.m_ptChessOffset.cx + skin.m_szPieceInterval.cx * cell.x;
+        const int py =
+            skin.m_rcChessBoard.top + skin.m_ptChessOffset.cy + skin.m_szPieceInterval.cy * cell.y;
+        const int column = ColumnOfKind(cell.kind);
+        const RECT destination{px - w / 2, py - h / 2, px - w / 2 + w, py - h / 2 + h};
+        const RECT cellSource{column * w, 0, (column + 1) * w, h};
+        EXPECT_TRUE(strip.Draw(&canvas, destination, cellSource));
+    }
+    const PixelSurface* surface = canvas.Surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(CompareWithReference(*surface, std::string(JUNQI_SOURCE_DIR) +
+                                                 "/tests/app/reference/board1024.png"),
+              "");
+    canvas.SelectObject(old);
+}
+
+} // namespace
