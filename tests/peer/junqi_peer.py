@@ -277,16 +277,16 @@ class PeerSession:
             self.verifier.server_sent_sequences(comm, client)
 
 
-def build_frame(settings, spec):
+def build_frame(settings, form):
     """A server frame from its script form:
     {"type": 631, "body_hex": "...", "sequence": 0, "corrupt_digest": false}
     {"sequences": {"comm": c, "client": k, "server": s}}  (type 3010)"""
-    if "sequences" in spec:
-        values = spec["sequences"]
+    if "sequences" in form:
+        values = form["sequences"]
         body = sequences_body(values["comm"], values["client"], values["server"])
-        return server_frame(settings, MSG_SEQUENCES, body, spec.get("sequence", 0))
-    return server_frame(settings, spec["type"], bytes.fromhex(spec.get("body_hex", "")),
-                        spec.get("sequence", 0), spec.get("corrupt_digest", False))
+        return server_frame(settings, MSG_SEQUENCES, body, form.get("sequence", 0))
+    return server_frame(settings, form["type"], bytes.fromhex(form.get("body_hex", "")),
+                        form.get("sequence", 0), form.get("corrupt_digest", False))
 
 
 def run_script(session, script, step_timeout):
@@ -304,11 +304,11 @@ def run_script(session, script, step_timeout):
             if not session.wait_for_frames(step["expect"], step_timeout):
                 return False
         elif "send" in step:
-            frames = [build_frame(settings, spec) for spec in step["send"]]
-            for spec in step["send"]:
-                if "sequences" in spec:
-                    session.note_sequences_sent(spec["sequences"]["comm"],
-                                                spec["sequences"]["client"])
+            frames = [build_frame(settings, form) for form in step["send"]]
+            for form in step["send"]:
+                if "sequences" in form:
+                    session.note_sequences_sent(form["sequences"]["comm"],
+                                                form["sequences"]["client"])
             mode = step.get("mode", "whole")
             if mode == "whole":
                 for frame in frames:
