@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 class TextWindow : public CWnd {
@@ -44,6 +47,9 @@ int InkRows(const QImage& image, int left, int right) {
 
 TEST(QtWindowPainting, GbkTextPaintedInAWindowShowsCjkGlyphs) {
     QtWindowHarness harness;
+    const char* fontconfig = std::getenv("FONTCONFIG_FILE");
+    ASSERT_NE(nullptr, fontconfig);
+    EXPECT_NE(std::string::npos, std::string(fontconfig).find("platform/qt/fonts.conf"));
     InstallQtPainting();
     TextWindow window;
     ASSERT_TRUE(
