@@ -3,17 +3,14 @@
 #include "app/ActionSkin.h"
 #include "app/IniFile.h"
 #include "model/SharedWords.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
 #include "platform/Module.h"
 #include "platform/gdi/Resources.h"
 
 namespace {
 
 constexpr const char* kSection = "chess";
-
-std::function<int()>& ScreenWidthSource() {
-    static std::function<int()> source;
-    return source;
-}
 
 HBITMAP LoadBitmapFile(const std::string& path) {
     return static_cast<HBITMAP>(
@@ -75,13 +72,8 @@ RECT RectFrom(const SkinPair& point, const SkinPair& size) {
 
 CSkinManager::~CSkinManager() = default;
 
-void CSkinManager::SetScreenWidthSource(std::function<int()> source) {
-    ScreenWidthSource() = std::move(source);
-}
-
 bool CSkinManager::Load() {
-    const int width = ScreenWidthSource() ? ScreenWidthSource()() : 1024;
-    return LoadForScreen(width);
+    return LoadForScreen(GetSystemMetrics(SM_CXSCREEN));
 }
 
 bool CSkinManager::LoadForScreen(int screenWidth) {

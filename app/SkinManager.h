@@ -16,7 +16,6 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,14 +48,11 @@ public:
     CSkinManager& operator=(const CSkinManager&) = delete;
     virtual ~CSkinManager();
 
-    // Loads the action skin, then this skin (screen width and SeatCount of this moment). True.
+    // Loads the action skin, then this skin (screen width SM_CXSCREEN and SeatCount of this
+    // moment). True.
     bool Load();
     // The same with the screen width given.
     bool LoadForScreen(int screenWidth);
-
-    // Where the screen width comes from (the window system installs GetSystemMetrics); without
-    // a source the width counts as 1024.
-    static void SetScreenWidthSource(std::function<int()> source);
 
     // Bitmaps: owned, never deleted before the process ends.
     HBITMAP m_hFrameBack = nullptr;

@@ -1,6 +1,7 @@
 // The 1024 skin's frame background with seat 0's default army drawn from the skin's piece strip
 // at the skin's geometry, compared with a committed reference picture.
 
+#include "app/AnimationImage.h"
 #include "app/ImageHolder.h"
 #include "app/SkinManager.h"
 
@@ -70,6 +71,50 @@ TEST(BoardPicture, DefaultArmyOnTheFrameBackground) {
                                                  "/tests/app/reference/board1024.png"),
               "");
     canvas.SelectObject(old);
+}
+
+} // namespace
+
+namespace {
+
+std::string SourcePath(const char* relative) {
+    std::string path = std::string(JUNQI_SOURCE_DIR) + "/" + relative;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// The generator's GIF and PNG pictures decode with the picture readers the game uses.
+TEST(SkinPictures, AnimatedAndAlphaPicturesDecode) {
+    CAnimationImage marker;
+    ASSERT_TRUE(marker.Load(SourcePath("skin/image/1024/activetoken.gif").c_str()));
+    EXPECT_TRUE(marker.IsAnimated());
+    EXPECT_EQ(marker.GetSize().cx, 32);
+    EXPECT_EQ(marker.GetSize().cy, 32);
+    CDC canvas;
+    ASSERT_TRUE(canvas.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(32, 32, 1, 32, nullptr));
+    CBitmap* old = canvas.SelectObject(&bitmap);
+    canvas.FillSolidRect(0, 0, 32, 32, RGB(0, 0, 255));
+    ASSERT_TRUE(marker.Draw(&canvas, 0, 0));
+    // The star's centre is drawn; its corner stays transparent.
+    const COLORREF centre = canvas.GetPixel(16, 16);
+    EXPECT_GT(GetRValue(centre), 200);
+    EXPECT_LT(GetBValue(centre), 120);
+    EXPECT_EQ(canvas.GetPixel(0, 0), RGB(0, 0, 255));
+    canvas.SelectObject(old);
+
+    for (const char* file : {"skin/image/1024/frame.png", "skin/image/800/actionbtn.png",
+                             "actionskin/defaultPreview.gif", "avactskin/avactbtn.png",
+                             "avactskin/avactbtn_mousemove.png"}) {
+        CImageHolder image;
+        EXPECT_TRUE(image.LoadFromFile(SourcePath(file).c_str())) << file;
+    }
+    CImageHolder buttons;
+    ASSERT_TRUE(buttons.LoadFromFile(SourcePath("avactskin/avactbtn.png").c_str()));
+    EXPECT_EQ(buttons.GetSize().cx, 5 * 20);
 }
 
 } // namespace

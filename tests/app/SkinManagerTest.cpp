@@ -96,4 +96,19 @@ TEST_F(SkinManagerTest, WithoutConfigOnlyTheFileDefaults) {
     EXPECT_EQ(skin.m_nButtonColumns, 1);
 }
 
+// The process-wide skin: made and loaded once, never re-read.
+TEST_F(SkinManagerTest, GetSkinLoadsOnce) {
+    WriteConfig("1024", "title=first\r\n");
+    WriteConfig("800", "title=first\r\n");
+    SeatCount = 2;
+    CSkinManager* skin = GetSkin();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->m_strTitle, "first");
+    WriteConfig("1024", "title=second\r\n");
+    WriteConfig("800", "title=second\r\n");
+    SeatCount = 4;
+    EXPECT_EQ(GetSkin(), skin);
+    EXPECT_EQ(GetSkin()->m_strTitle, "first");
+}
+
 } // namespace
