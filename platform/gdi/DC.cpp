@@ -572,13 +572,15 @@ std::vector<std::u16string> SplitLines(const std::u16string& text, bool singleLi
     return lines;
 }
 
+// count bytes, cut at a NUL within them; count -1: up to the NUL. Never reads past count.
 std::string_view Counted(LPCSTR text, int count) {
     if (!text)
         return {};
-    return count < 0 ? std::string_view(text)
-                     : std::string_view(text, std::strlen(text) < std::size_t(count)
-                                                  ? std::strlen(text)
-                                                  : std::size_t(count));
+    if (count < 0)
+        return std::string_view(text);
+    const void* end = std::memchr(text, '\0', static_cast<std::size_t>(count));
+    return std::string_view(text, end ? static_cast<const char*>(end) - text
+                                      : static_cast<std::size_t>(count));
 }
 
 } // namespace

@@ -55,6 +55,11 @@ TEST_F(TextLayout, TextOutConvertsGbkAndFillsAnOpaqueCell) {
     EXPECT_EQ(Ink, context.At(3 + 17, 14));
     EXPECT_EQ(RGB(0, 0, 0), context.At(3 + 18, 3));
 
+    renderer.lines.clear();
+    const char unterminated[2] = {'a', 'b'};
+    context.dc.TextOut(0, 0, unterminated, 2);
+    EXPECT_EQ(u"ab", renderer.lines.at(0)) << "exactly the counted bytes, no terminator needed";
+
     context.dc.SetBkMode(TRANSPARENT);
     context.dc.SetTextColor(Paper);
     context.dc.TextOut(40, 0, "x", 0);
