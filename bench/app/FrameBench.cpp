@@ -1,6 +1,7 @@
 // Composing one frame of the game window: the skin background copied whole, 100 pieces copied
 // with their black-keyed transparency and one line of text, into a memory bitmap, and the same
-// followed by the copy onto a window's client surface.
+// followed by the copy onto a window's client surface (the headless backend's buffer in memory,
+// and a real Qt window's, offscreen).
 #include "BenchQt.h"
 
 #include "app/BitmapDrawing.h"
@@ -24,7 +25,6 @@ struct Scene {
     CFont font;
 
     Scene() {
-        StartQtDrawing();
         for (auto [dc, bitmap, old, width, height] :
              {std::tuple{&background, &backgroundBitmap, &oldBackground, Width, Height},
               std::tuple{&pieces, &piecesBitmap, &oldPieces, 12 * 32, 4 * 32},
@@ -66,7 +66,20 @@ struct Scene {
     }
 };
 
+void ComposeOntoWindow(benchmark::State& state, Scene& scene) {
+    CWnd window;
+    window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, Width, Height), nullptr, 0);
+    for (auto _ : state) {
+        scene.Compose();
+        CClientDC dc(&window);
+        dc.BitBlt(0, 0, Width, Height, &scene.frame, 0, 0, SRCCOPY);
+    }
+    window.DestroyWindow();
+}
+
+// Text needs Qt; every benchmark runs with the Qt drawing services in place.
 void BM_ComposeFrameIntoMemoryBitmap(benchmark::State& state) {
+    auto qt = MakeQtDriver();
     Scene scene;
     for (auto _ : state) {
         scene.Compose();
@@ -78,20 +91,24 @@ BENCHMARK(BM_ComposeFrameIntoMemoryBitmap)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-void BM_ComposeFrameOntoWindowBuffer(benchmark::State& state) {
+void BM_ComposeFrameOntoQtWindow(benchmark::State& state) {
+    auto qt = MakeQtDriver();
     Scene scene;
-    HeadlessWindowHarness harness;
-    CWnd window;
-    window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, Width, Height), nullptr, 0);
-    harness.PumpUntilIdle();
-    for (auto _ : state) {
-        scene.Compose();
-        CClientDC dc(&window);
-        dc.BitBlt(0, 0, Width, Height, &scene.frame, 0, 0, SRCCOPY);
-    }
-    window.DestroyWindow();
+    ComposeOntoWindow(state, scene);
 }
-BENCHMARK(BM_ComposeFrameOntoWindowBuffer)
+BENCHMARK(BM_ComposeFrameOntoQtWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_ComposeFrameOntoHeadlessWindow(benchmark::State& state) {
+    auto qt = MakeQtDriver();
+    qt.reset(); // Qt stays up for the text; the windows are the headless backend's
+    HeadlessWindowHarness harness;
+    Scene scene;
+    ComposeOntoWindow(state, scene);
+}
+BENCHMARK(BM_ComposeFrameOntoHeadlessWindow)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
