@@ -34,8 +34,9 @@ void StartQt(SIZE screen) {
     if (QCoreApplication::instance() != nullptr) {
         return;
     }
+    QString config;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString config = QDir::temp().filePath(
+        config = QDir::temp().filePath(
             QStringLiteral("junqi-offscreen-%1.json").arg(static_cast<long long>(getpid())));
         QFile file(config);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -61,6 +62,9 @@ void StartQt(SIZE screen) {
     static QApplication* application = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     (void)application;
+    if (!config.isEmpty()) {
+        QFile::remove(config); // read by the platform plugin at start-up
+    }
 }
 
 Qt::MouseButton QtButton(MouseButton button) {
