@@ -70,7 +70,13 @@ RECT RectFrom(const SkinPair& point, const SkinPair& size) {
 
 } // namespace
 
-CSkinManager::~CSkinManager() = default;
+CSkinManager::~CSkinManager() {
+    // The process-wide skin is never destroyed; a manager that is (a test's) frees its bitmaps.
+    for (HBITMAP bitmap : {m_hFrameBack, m_hMinimize, m_hClose, m_hHallButton, m_hSetButton,
+                           m_hHelpButton, m_hExitButton, m_hDigits})
+        if (bitmap)
+            DeleteObject(bitmap);
+}
 
 bool CSkinManager::Load() {
     return LoadForScreen(GetSystemMetrics(SM_CXSCREEN));

@@ -54,7 +54,7 @@ public:
     // The same with the screen width given.
     bool LoadForScreen(int screenWidth);
 
-    // Bitmaps: owned, never deleted before the process ends.
+    // Bitmaps: owned, deleted with the manager (the process-wide one lives until the end).
     HBITMAP m_hFrameBack = nullptr;
     HBITMAP m_hMinimize = nullptr;
     HBITMAP m_hClose = nullptr;

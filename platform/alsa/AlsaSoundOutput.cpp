@@ -12,9 +12,13 @@
 
 namespace {
 
+// Without a sound device ALSA would print its complaints on every sound; sound is then just off.
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
 class AlsaSoundOutput : public ISoundOutput {
 public:
     explicit AlsaSoundOutput(std::string device) : m_device(std::move(device)) {
+        snd_lib_error_set_handler(QuietAlsaErrors);
         m_thread = std::thread([this] { Run(); });
     }
     ~AlsaSoundOutput() override {
