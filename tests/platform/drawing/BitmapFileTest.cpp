@@ -1,7 +1,10 @@
 // BMP pictures from files and resources, and the resource loader hook.
 #include "DrawingFixture.h"
 
+#include "GifWriter.h"
+
 #include "platform/gdi/BmpFile.h"
+#include "platform/gdi/GifFrameDelays.h"
 #include "platform/gdi/Resources.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,6 +160,58 @@ TEST(LoadImage, ReadsABitmapFileAtAWindowsStylePath) {
     EXPECT_EQ(nullptr, LoadImage(nullptr, (folder.string() + "\\none.bmp").c_str(), IMAGE_BITMAP, 0,
                                  0, LR_LOADFROMFILE));
     std::filesystem::remove_all(folder);
+}
+
+TEST(DecodeBmp, RandomCorruptionsAreReadWithinTheData) {
+    // Run under the sanitizers, any read past the data fails here.
+    std::mt19937 random(20261218);
+    const std::vector<std::vector<std::uint8_t>> seeds = {
+        MakeBmp(5, 3, 1, false), MakeBmp(6, 2, 8, true), MakeBmp(3, 3, 24, false),
+        MakeBmp(2, 4, 32, true, false)};
+    int decoded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = seeds[round % seeds.size()];
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        bytes.resize(random() % (bytes.size() + 1));
+        // An exact-size copy, so that the sanitizer sees any read past the end.
+        auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), exact.get());
+        if (auto surface = DecodeBmp(exact.get(), bytes.size())) {
+            ++decoded;
+            ASSERT_LE(surface->Width(), PixelSurface::MaximumSide);
+            ASSERT_LE(surface->Height(), PixelSurface::MaximumSide);
+        }
+    }
+    EXPECT_GT(decoded, 0);
+}
+
+TEST(ReadGifFrameDelays, FindsOneDelayPerControlExtensionAndStaysWithinTheData) {
+    constexpr std::uint32_t palette[4] = {0, 0xFFFFFF, 0xFF0000, 0x00FF00};
+    const auto gif = WriteGif(2, 1, palette,
+                              {{{0, 1}, 10, std::nullopt},
+                               {{1, 0}, std::nullopt, std::nullopt},
+                               {{1, 1}, 0, std::uint8_t(1)}});
+    auto delays = ReadGifFrameDelays(gif.data(), gif.size());
+    ASSERT_TRUE(delays);
+    EXPECT_EQ((std::vector<std::uint32_t>{10, 0}), *delays);
+    EXPECT_FALSE(ReadGifFrameDelays(gif.data(), 12));
+    const auto none = WriteGif(1, 1, palette, {{{0}, std::nullopt, std::nullopt}});
+    EXPECT_FALSE(ReadGifFrameDelays(none.data(), none.size()));
+
+    std::mt19937 random(1218);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = gif;
+        for (int i = 0; i < 3; ++i)
+            bytes[6 + random() % (bytes.size() - 6)] = static_cast<std::uint8_t>(random());
+        bytes.resize(random() % (bytes.size() + 1));
+        auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), exact.get());
+        if (auto found = ReadGifFrameDelays(exact.get(), bytes.size(), 8)) {
+            ASSERT_LE(found->size(), 8u);
+        }
+    }
 }
 
 } // namespace
