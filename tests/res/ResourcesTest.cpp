@@ -30,6 +30,8 @@ std::vector<BitmapCase> BitmapsTheGameUses() {
     for (UINT id : {207u, 208u, 209u, 2027u, 2028u, 2029u})
         cases.push_back({id, 56, 20});
     cases.push_back({220, 30, 24});
+    cases.push_back({146, 64, 64});
+    cases.push_back({149, 64, 64});
     cases.push_back({2023, 107, 112});
     cases.push_back({2024, 27, 26});
     cases.push_back({2025, 28, 27});

@@ -691,8 +691,28 @@ QImage Arrow(double dx, double dy) {
     return image;
 }
 
+// The board pictures of the board's show elements (loaded, never drawn: the field comes from the
+// skin's frame background): a wood tile with a grid, plain and lined.
+QImage BoardTile(bool lined) {
+    QImage image = Canvas(64, 64, QColor(226, 196, 140));
+    QPainter painter(&image);
+    painter.setPen(QColor(196, 160, 100));
+    for (int i = 0; i < 64; i += 16) {
+        painter.drawLine(i, 0, i, 63);
+        painter.drawLine(0, i, 63, i);
+    }
+    if (lined) {
+        painter.setPen(QPen(QColor(40, 32, 28), 3));
+        painter.drawLine(0, 32, 63, 32);
+        painter.drawLine(32, 0, 32, 63);
+    }
+    return image;
+}
+
 void WriteModulePictures() {
     WritePieceBitmaps();
+    WriteBmp(Path("res/bitmaps/146.bmp"), BoardTile(true));
+    WriteBmp(Path("res/bitmaps/149.bmp"), BoardTile(false));
     WriteBmp(Path("res/bitmaps/207.bmp"), TextButton(56, 20, 2));
     WriteBmp(Path("res/bitmaps/208.bmp"), TextButton(56, 20, 1));
     WriteBmp(Path("res/bitmaps/209.bmp"), TextButton(56, 20, 0));
