@@ -2,16 +2,20 @@
 // at the skin's geometry, compared with a committed reference picture.
 
 #include "app/AnimationImage.h"
+#include "app/HeadPicList.h"
 #include "app/ImageHolder.h"
 #include "app/SkinManager.h"
 
 #include "model/ArmyDiagram.h"
 #include "model/SharedWords.h"
 #include "platform/Module.h"
+#include "platform/Registry.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 
 #include "ReferenceImage.h"
+#include "TemporaryFolder.h"
+#include "res/ModuleResources.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,54 @@ TEST(SkinPictures, AnimatedAndAlphaPicturesDecode) {
     CImageHolder buttons;
     ASSERT_TRUE(buttons.LoadFromFile(SourcePath("avactskin/avactbtn.png").c_str()));
     EXPECT_EQ(buttons.GetSize().cx, 5 * 20);
+}
+
+} // namespace
+
+namespace {
+
+// The module's icons and the hall's head pictures decode with the icon reader.
+TEST(ModuleIcons, TrailArrowsAndHeadPicturesDecode) {
+    InstallModuleResources();
+    HICON arrow = LoadIcon(nullptr, MAKEINTRESOURCE(203)); // pointing right
+    ASSERT_NE(arrow, nullptr);
+    CDC canvas;
+    ASSERT_TRUE(canvas.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(24, 24, 1, 32, nullptr));
+    CBitmap* old = canvas.SelectObject(&bitmap);
+    canvas.FillSolidRect(0, 0, 24, 24, RGB(0, 0, 0));
+    ASSERT_TRUE(DrawIconEx(canvas.GetSafeHdc(), 0, 0, arrow, 24, 24, 0, nullptr, DI_NORMAL));
+    EXPECT_GT(GetRValue(canvas.GetPixel(12, 12)), 150); // the shaft
+    EXPECT_EQ(canvas.GetPixel(2, 2), RGB(0, 0, 0));     // outside the arrow
+    canvas.SelectObject(old);
+    DestroyIcon(arrow);
+    HICON application = LoadIcon(nullptr, MAKEINTRESOURCE(127));
+    EXPECT_NE(application, nullptr);
+    DestroyIcon(application);
+
+    // A hall with two head pictures, the second one missing.
+    TemporaryFolder hall;
+    std::filesystem::create_directories(hall.Path() + "/room/headpics");
+    hall.Write("room/headpics/count.txt", "2");
+    HRSRC icon = FindResource(nullptr, MAKEINTRESOURCE(127), RT_GROUP_ICON);
+    hall.Write("room/headpics/IDI_0.ico",
+               std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, icon))),
+                           SizeofResource(nullptr, icon)));
+    SetRegistryFile(hall.Path() + "/registry");
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                   nullptr);
+    const std::string path = hall.WindowsPath();
+    RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                  static_cast<DWORD>(path.size() + 1));
+    RegCloseKey(key);
+    CHeadPicList pictures;
+    EXPECT_TRUE(pictures.Load());
+    SetRegistryFile("");
+    ASSERT_EQ(pictures.m_icons.size(), 2u);
+    EXPECT_NE(pictures.m_icons[0], nullptr);
+    EXPECT_EQ(pictures.m_icons[1], nullptr);
 }
 
 } // namespace

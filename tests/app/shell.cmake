@@ -21,6 +21,7 @@ junqi_add_test(app_board_picture_tests
   LIBS app platform_qt_paint
   ENVIRONMENT FONTCONFIG_FILE=${JUNQI_FONTCONFIG_FILE})
 target_compile_definitions(app_board_picture_tests PRIVATE JUNQI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_include_directories(app_board_picture_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/platform/shell)
 find_package(Qt6 REQUIRED COMPONENTS Gui)
 target_link_libraries(app_board_picture_tests PRIVATE Qt6::Gui)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ReferenceImage.cpp
