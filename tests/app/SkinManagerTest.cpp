@@ -2,6 +2,7 @@
 
 #include "model/SharedWords.h"
 #include "platform/Module.h"
+#include "platform/gdi/Bitmap.h"
 
 #include "TemporaryFolder.h"
 
@@ -94,6 +95,48 @@ TEST_F(SkinManagerTest, WithoutConfigOnlyTheFileDefaults) {
     EXPECT_EQ(skin.m_hFrameBack, nullptr);
     EXPECT_EQ(skin.m_szPieceInterval.cx, CSkinManager::kDefaultSpacingX);
     EXPECT_EQ(skin.m_nButtonColumns, 1);
+}
+
+// A 24-bit BMP of the given size, all black.
+std::string BlackBmp(int width, int height) {
+    const int stride = (width * 3 + 3) & ~3;
+    std::string bytes = "BM";
+    auto put32 = [&](std::uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>(v >> (8 * k));
+    };
+    auto put16 = [&](unsigned v) {
+        bytes += static_cast<char>(v);
+        bytes += static_cast<char>(v >> 8);
+    };
+    put32(54 + stride * height);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(24);
+    for (int k = 0; k < 6; ++k)
+        put32(0);
+    bytes += std::string(static_cast<std::size_t>(stride * height), '\0');
+    return bytes;
+}
+
+TEST_F(SkinManagerTest, FrameBackgroundBySeatCount) {
+    m_folder.Write("bin/skin/image/800/frmback2.bmp", BlackBmp(2, 1));
+    m_folder.Write("bin/skin/image/800/frmback4.bmp", BlackBmp(4, 1));
+    for (const auto& [seats, width] :
+         {std::pair{2, 2}, std::pair{4, 4}, std::pair{0, 4}, std::pair{3, 4}}) {
+        SeatCount = static_cast<std::int16_t>(seats);
+        CSkinManager skin;
+        skin.LoadForScreen(800);
+        ASSERT_NE(skin.m_hFrameBack, nullptr) << seats;
+        BITMAP description{};
+        CBitmap::FromHandle(skin.m_hFrameBack)->GetBitmap(&description);
+        EXPECT_EQ(description.bmWidth, width) << seats;
+        EXPECT_EQ(skin.m_hClose, nullptr); // no file
+    }
 }
 
 // The process-wide skin: made and loaded once, never re-read.
