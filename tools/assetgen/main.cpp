@@ -570,9 +570,10 @@ void WriteConfig(const SkinLayout& skin) {
 
 // ---- module pictures ----------------------------------------------------------------------
 
-QImage TextButton(int w, int h, int state) {
-    // 0 normal, 1 mouse over, 2 disabled; no caption: the control draws its own text.
-    QImage image = Canvas(w, h, Qt::black);
+QImage TextButton(int w, int h, int state, QColor around) {
+    // 0 normal, 1 mouse over, 2 disabled; no caption: the control draws its own text. The
+    // corners take the colour of what lies around the button.
+    QImage image = Canvas(w, h, around);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QColor colours[3] = {QColor(176, 58, 38), QColor(214, 96, 56), QColor(140, 128, 120)};
@@ -713,17 +714,17 @@ void WriteModulePictures() {
     WritePieceBitmaps();
     WriteBmp(Path("res/bitmaps/146.bmp"), BoardTile(true));
     WriteBmp(Path("res/bitmaps/149.bmp"), BoardTile(false));
-    WriteBmp(Path("res/bitmaps/207.bmp"), TextButton(56, 20, 2));
-    WriteBmp(Path("res/bitmaps/208.bmp"), TextButton(56, 20, 1));
-    WriteBmp(Path("res/bitmaps/209.bmp"), TextButton(56, 20, 0));
+    WriteBmp(Path("res/bitmaps/207.bmp"), TextButton(56, 20, 2, QColor(70, 16, 12)));
+    WriteBmp(Path("res/bitmaps/208.bmp"), TextButton(56, 20, 1, QColor(70, 16, 12)));
+    WriteBmp(Path("res/bitmaps/209.bmp"), TextButton(56, 20, 0, QColor(70, 16, 12)));
     WriteBmp(Path("res/bitmaps/220.bmp"), BackgroundTile());
     WriteBmp(Path("res/bitmaps/2023.bmp"), DialogFrame());
     WriteBmp(Path("res/bitmaps/2024.bmp"), CloseMark(27, 26, false));
     WriteBmp(Path("res/bitmaps/2025.bmp"), CloseMark(28, 27, true));
     WriteBmp(Path("res/bitmaps/2026.bmp"), HintStrip());
-    WriteBmp(Path("res/bitmaps/2027.bmp"), TextButton(56, 20, 0));
-    WriteBmp(Path("res/bitmaps/2028.bmp"), TextButton(56, 20, 1));
-    WriteBmp(Path("res/bitmaps/2029.bmp"), TextButton(56, 20, 2));
+    WriteBmp(Path("res/bitmaps/2027.bmp"), TextButton(56, 20, 0, QColor(250, 242, 222)));
+    WriteBmp(Path("res/bitmaps/2028.bmp"), TextButton(56, 20, 1, QColor(250, 242, 222)));
+    WriteBmp(Path("res/bitmaps/2029.bmp"), TextButton(56, 20, 2, QColor(250, 242, 222)));
     WriteIco(Path("res/icons/127.ico"), {AppIcon(32, false), AppIcon(16, false)});
     WriteIco(Path("res/icons/128.ico"), {AppIcon(32, true), AppIcon(16, true)});
     const struct {
