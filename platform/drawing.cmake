@@ -23,6 +23,8 @@ add_library(platform_qt_paint STATIC
   qt/paint/QtTextRenderer.cpp
 )
 target_link_libraries(platform_qt_paint PUBLIC platform Qt6::Gui)
+# The program's Qt start installs the Qt drawing services.
+target_link_libraries(platform_qt PUBLIC platform_qt_paint)
 # Qt's and the standard library's headers hold literals that GBK cannot encode; the code here has
 # ASCII literals only, so it is compiled with the UTF-8 execution character set.
 target_compile_options(platform_qt_paint PRIVATE -fexec-charset=UTF-8)

@@ -5,6 +5,7 @@
 #include "platform/qt/QtMessageBoxes.h"
 #include "platform/qt/QtSocketControl.h"
 #include "platform/qt/QtWindowBackend.h"
+#include "platform/qt/paint/QtPainting.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int RunQtApplication(int& argc, char** argv) {
     QtWindowBackend backend;
     InstallWindowBackend(&backend);
     QtSocketControl::Install();
+    InstallQtPainting();
     const int code = AfxWinMain();
     // Windows still open lose their widgets now, while Qt is still there.
     for (HWND window : std::vector<HWND>(WindowSystem::TopLevels())) {
@@ -23,6 +25,8 @@ int RunQtApplication(int& argc, char** argv) {
         }
     }
     SetMessageBoxService(nullptr);
+    UninstallQtPainting();
+    SetSocketControlFactory(nullptr);
     InstallWindowBackend(nullptr);
     return code;
 }
