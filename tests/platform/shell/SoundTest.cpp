@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+
 #include <cstdlib>
 #include <thread>
 
@@ -152,6 +160,84 @@ TEST_F(AlsaCapture, PlaysTheSamplesAsynchronously) {
     EXPECT_EQ(last, std::string(second.begin(), second.end()));
     SetSoundOutput(nullptr);
     output.reset();
+}
+
+// The capture is a pipe that the test reads only when told to, so the output is held inside a
+// long sound while the next request arrives: the long one is cut off, the new one plays whole.
+TEST_F(AlsaCapture, ANewSoundCutsTheOldOne) {
+    const std::string pipe = m_folder.Path() + "/pipe.raw";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    m_folder.Write("asoundrc-pipe", "pcm.capture {\n"
+                                    "  type file\n"
+                                    "  slave.pcm { type null }\n"
+                                    "  file \"" +
+                                        pipe +
+                                        "\"\n"
+                                        "  format \"raw\"\n"
+                                        "}\n");
+    setenv("ALSA_CONFIG_PATH", (m_folder.Path() + "/asoundrc-pipe").c_str(), 1);
+
+    std::vector<std::uint8_t> longSamples(300000);
+    for (std::size_t i = 0; i < longSamples.size(); ++i)
+        longSamples[i] = static_cast<std::uint8_t>(i % 251);
+    const auto shortSamples = Ramp(495);
+    const std::string whole(longSamples.begin(), longSamples.end());
+    const std::string last(shortSamples.begin(), shortSamples.end());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool go = false;
+    std::string captured; // everything written to the pipe, across reopenings
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::thread reader([&] {
+        // Opened before the output writes, so its open does not wait; read only after "go".
+        int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait_until(lock, deadline, [&] { return go; });
+        }
+        std::string bytes;
+        while (fd >= 0 && std::chrono::steady_clock::now() < deadline &&
+               !(bytes.size() >= last.size() &&
+                 bytes.compare(bytes.size() - last.size(), last.size(), last) == 0)) {
+            pollfd poller{fd, POLLIN, 0};
+            poll(&poller, 1, 20);
+            char buffer[4096];
+            const ssize_t count = read(fd, buffer, sizeof buffer);
+            if (count > 0)
+                bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+        if (fd >= 0)
+            close(fd);
+        std::lock_guard lock(mutex);
+        captured = bytes;
+    });
+
+    auto output = CreateAlsaSoundOutput("capture");
+    SetSoundOutput(output.get());
+    auto longWave = Wave(44100, 16, longSamples);
+    auto shortWave = Wave(11025, 8, shortSamples);
+    EXPECT_TRUE(
+        PlaySound(reinterpret_cast<const char*>(longWave.data()), nullptr, SND_MEMORY | SND_ASYNC));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the full pipe holds it
+    EXPECT_TRUE(PlaySound(reinterpret_cast<const char*>(shortWave.data()), nullptr,
+                          SND_MEMORY | SND_ASYNC));
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    changed.notify_all();
+    reader.join();
+    SetSoundOutput(nullptr);
+    output.reset();
+
+    // A part of the long sound, then the whole short one.
+    ASSERT_GE(captured.size(), last.size());
+    const std::size_t cutAt = captured.size() - last.size();
+    EXPECT_TRUE(captured.compare(cutAt, last.size(), last) == 0) << "the short sound is missing";
+    EXPECT_GT(cutAt, 0u);
+    EXPECT_LT(cutAt, whole.size() / 2) << "the long sound was not cut";
+    EXPECT_TRUE(captured.compare(0, cutAt, whole, 0, cutAt) == 0) << "not the long sound's start";
 }
 
 TEST_F(AlsaCapture, NoDeviceIsSilence) {
