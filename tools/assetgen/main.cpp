@@ -102,9 +102,12 @@ void DrawPiece(QPainter& painter, const QRectF& cell, int owner, int kind, bool 
     painter.setBrush(gradient);
     painter.drawRoundedRect(tile, 4, 4);
     if (front) {
-        painter.setPen(QPen(base, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(tile.adjusted(2, 2, -2, -2), 3, 3);
+        // The inner line only where the tile leaves room for it beside the name.
+        if (tile.width() >= 30) {
+            painter.setPen(QPen(base, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(tile.adjusted(2, 2, -2, -2), 3, 3);
+        }
         const int pixels = static_cast<int>(std::min(tile.height() * 0.55, tile.width() / 2.4));
         Text(painter, tile, KindName(kind), pixels, base.darker(115), true);
     } else if (mark) {
