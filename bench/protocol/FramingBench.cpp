@@ -7,22 +7,11 @@
 #include "protocol/ModelRecordWire.h"
 #include "protocol/ReceiveRules.h"
 #include "protocol/SequenceCounters.h"
+#include "tests/protocol/SampleMove.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-MoveRecord SampleMove() {
-    MoveRecord move;
-    move.code = MOVE_STEP;
-    move.seat = 1;
-    move.result = 7;
-    move.from = 1003;
-    move.to = 1103;
-    move.time = 12;
-    move.round = 4;
-    return move;
-}
 
 void FrameMove(benchmark::State& state) {
     ResetSequences();

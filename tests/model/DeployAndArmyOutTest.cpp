@@ -34,14 +34,7 @@ protected:
     }
     static MoveRecord Record(std::int16_t code, std::int16_t seat, std::int16_t result,
                              PointCode from, PointCode to) {
-        MoveRecord record;
-        record.code = code;
-        record.seat = seat;
-        record.result = result;
-        record.from = from;
-        record.to = to;
-        record.round = 1;
-        return record;
+        return MakeMove(code, seat, 1, from, to, result);
     }
     static bool ArmyOut(const MoveRecord& record) { return Rule()->CheckArmyOut(record, Board()); }
 };

@@ -10,14 +10,7 @@ PointCode Code(int x, int y) {
 
 MoveRecord Move(std::int16_t seat, std::int16_t round, PointCode from, PointCode to,
                 std::int16_t result, std::int16_t code = MOVE_STEP) {
-    MoveRecord record;
-    record.code = code;
-    record.seat = seat;
-    record.round = round;
-    record.from = from;
-    record.to = to;
-    record.result = result;
-    return record;
+    return MakeMove(code, seat, round, from, to, result);
 }
 
 std::vector<PointCode> Codes(const CBaseDiagram::PieceAtPoint& map) {

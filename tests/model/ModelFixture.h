@@ -14,6 +14,19 @@
 #include <string>
 #include <vector>
 
+// A move record with the fields the model reads.
+inline MoveRecord MakeMove(std::int16_t code, std::int16_t seat, std::int16_t round, PointCode from,
+                           PointCode to, std::int16_t result) {
+    MoveRecord record;
+    record.code = code;
+    record.seat = seat;
+    record.round = round;
+    record.from = from;
+    record.to = to;
+    record.result = result;
+    return record;
+}
+
 // A board that keeps the tips it was asked to show, as the bubble would show them.
 class CRecordingBoard : public CArmyBoard {
 public:

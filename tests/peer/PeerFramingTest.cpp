@@ -2,6 +2,7 @@
 // peer's server frames taken in by the project's receive rules.
 
 #include "tests/peer/PeerProcess.h"
+#include "tests/protocol/SampleMove.h"
 
 #include "model/SharedWords.h"
 #include "platform/Wnd.h"
@@ -74,18 +75,6 @@ protected:
         ResetSequences();
     }
 };
-
-MoveRecord SampleMove() {
-    MoveRecord move;
-    move.code = MOVE_STEP;
-    move.seat = 1;
-    move.result = 7;
-    move.from = 1003;
-    move.to = 1103;
-    move.time = 12;
-    move.round = 4;
-    return move;
-}
 
 TEST_F(PeerFramingTest, PeerVerifiesEveryClientFrameAndTheClientReadsEveryServerFrame) {
     const MoveRecord move = SampleMove();

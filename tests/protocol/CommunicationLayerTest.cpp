@@ -1,4 +1,5 @@
 #include "GameMessageWindow.h"
+#include "SampleMove.h"
 
 #include "model/PlayerManager.h"
 #include "model/PlayerRecord.h"
@@ -66,18 +67,6 @@ MessageHeader Header(std::int16_t type, std::int32_t length) {
     header.type = type;
     header.length = length;
     return header;
-}
-
-MoveRecord SampleMove() {
-    MoveRecord move;
-    move.code = MOVE_STEP;
-    move.seat = 1;
-    move.result = 7;
-    move.from = 1003;
-    move.to = 1103;
-    move.time = 12;
-    move.round = 4;
-    return move;
 }
 
 class CommunicationLayerTest : public testing::Test {
