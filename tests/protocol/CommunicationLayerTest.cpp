@@ -322,10 +322,16 @@ TEST_F(CommunicationLayerTest, EverySendReArmsTheKeepAliveTimer) {
     harness.Advance(1);
     ASSERT_EQ(ticks.size(), 1u);
     EXPECT_EQ(ticks[0], start + 50000);
-    // The keep-alive itself re-arms it too.
+    // The keep-alive itself re-arms it too: sent 10 s after that tick, it pushes the next one
+    // back by those 10 s.
+    harness.Advance(10000);
     Layer().SendKeepAlive();
-    harness.Advance(30000);
-    EXPECT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(host.frames.size(), 3u);
+    harness.Advance(29999);
+    EXPECT_EQ(ticks.size(), 1u) << "the keep-alive must have pushed the tick back";
+    harness.Advance(1);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[1], start + 90000);
 }
 
 TEST_F(CommunicationLayerTest, CanSendOnlyOnlineAndNotReconnecting) {
