@@ -237,6 +237,9 @@ TEST_F(CommunicationLayerTest, EarlyLeaveCarriesOnlyUserAndSeat) {
 
 TEST_F(CommunicationLayerTest, LocalLoopBackIsTheWireFormWithoutAFrame) {
     LocalMode = 1;
+    // With the server's counters taken in, a framed send would step the counter: the loop-back
+    // must not.
+    SequencesReceived = 1;
     const MoveRecord move = SampleMove();
     MessageHeader header = Header(MSG_MOVE, 20);
     Layer().SendGameMessage(&header, &move);
