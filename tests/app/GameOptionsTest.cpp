@@ -4,6 +4,7 @@
 #include "platform/Module.h"
 #include "platform/Path.h"
 #include "platform/testing/RecordingDebugOutput.h"
+#include "platform/testing/RecordingMessageBoxes.h"
 
 #include "TemporaryFolder.h"
 
@@ -100,9 +101,20 @@ TEST_F(GameOptionsTest, LongExecutablePathsAreNotCut) {
 }
 
 TEST_F(GameOptionsTest, ReadBackAfterAnUnwritableFile) {
-    // A folder in the place of the file: nothing is written, nothing is shown, true anyway.
+    // A folder in the place of the file: nothing is written, nothing is shown, true anyway; and
+    // the folder is no options file to read either, so the options keep their values.
+    CRecordingMessageBoxes boxes;
     std::filesystem::create_directory(m_folder.Path() + "/bin/chnGame.ini");
+    SoundOn = 0;
+    SaveType = 2;
     EXPECT_TRUE(SaveGameOptions());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() + "/bin/chnGame.ini"));
+    EXPECT_TRUE(LoadGameOptions());
+    EXPECT_EQ(SoundOn, 0);
+    EXPECT_EQ(SaveType, 2);
+    EXPECT_EQ(PictureDllPath, ""); // only an opened file fills in the library path
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 } // namespace
