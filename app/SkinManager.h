@@ -8,9 +8,9 @@
 //
 // The skin is outside input. A bitmap that does not load stays null; a missing config.ini or key
 // leaves its member at the built-in value (zero, empty) — except the values that later code
-// divides by or sizes with, which keep safe values when they are missing, zero or negative:
-// the point spacing "pieceintervalsize" (40, 35 per component) and the button grid "buttoncol"
-// and "buttonrow" (1 each).
+// divides by, which keep safe values: a missing or zero component of the point spacing
+// "pieceintervalsize" keeps 40 or 35, and a missing, zero or negative button grid "buttoncol" and
+// "buttonrow" becomes 1.
 
 #include "platform/WinTypes.h"
 #include "platform/gdi/GdiObjects.h"
