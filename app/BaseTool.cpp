@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "platform/Directory.h"
+#include "platform/Gbk.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 
@@ -56,7 +57,7 @@ bool CBaseTool::CreateDirectoryPath(const char* path) {
     bool first = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < text.size()) {
+        if (IsGbkLeadByte(byte) && i + 1 < text.size()) {
             ++i;
             continue;
         }

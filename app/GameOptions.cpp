@@ -4,6 +4,7 @@
 #include "model/ResumeManager.h"
 #include "platform/DebugOutput.h"
 #include "platform/Module.h"
+#include "platform/Path.h"
 
 std::uint8_t SoundOn = 1;
 std::uint8_t ShowOnTop = 0;
@@ -15,27 +16,12 @@ namespace {
 constexpr const char* kSection = "reverovazodevizi";
 constexpr const char* kOptionsName = "chnGame";
 
-// The last backslash of a GBK path, stepping over double-byte characters; npos without one.
-std::size_t LastBackslash(const std::string& path) {
-    std::size_t last = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (byte == '\\')
-            last = i;
-    }
-    return last;
-}
-
 // The folder above the executable's: its path cut before the last backslash twice. The whole
 // path is used, however long it is.
 std::string ParentOfExecutableFolder() {
     std::string path = GetModuleFilePath();
     for (int cut = 0; cut < 2; ++cut) {
-        const std::size_t last = LastBackslash(path);
+        const std::size_t last = LastGbkBackslash(path);
         if (last == std::string::npos)
             break;
         path.erase(last);

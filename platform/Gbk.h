@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+// The first byte of a two-byte GBK character (the second may be any byte, 0x5C included).
+constexpr bool IsGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
 // Copies at most min(sourceLimit, destinationSize - 1) bytes of source, stopping at its first
 // NUL, and always terminates the destination (when destinationSize > 0). A source of nullptr
 // copies nothing. The source need not be terminated within sourceLimit. Returns the bytes copied.

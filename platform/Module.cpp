@@ -40,17 +40,7 @@ std::string GetModuleFilePath() {
 
 std::string GetModuleFolder() {
     const std::string path = GetModuleFilePath();
-    // GBK-aware: a trail byte 0x5C inside a Chinese folder name is no separator.
-    std::size_t last = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (byte == '\\')
-            last = i;
-    }
+    const std::size_t last = LastGbkBackslash(path);
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 

@@ -17,3 +17,17 @@ std::string WindowsPathFromPosix(std::string_view utf8Path) {
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
+
+std::size_t LastGbkBackslash(std::string_view gbkPath) {
+    std::size_t last = std::string_view::npos;
+    for (std::size_t i = 0; i < gbkPath.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(gbkPath[i]);
+        if (IsGbkLeadByte(byte) && i + 1 < gbkPath.size()) {
+            ++i;
+            continue;
+        }
+        if (byte == '\\')
+            last = i;
+    }
+    return last;
+}

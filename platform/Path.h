@@ -9,6 +9,10 @@
 // then turns every backslash into a slash. Returns a UTF-8 POSIX path.
 std::string PosixPathFromWindows(std::string_view gbkPath);
 
+// The position of the last backslash of a GBK path, stepping over two-byte characters so that
+// a trail byte 0x5C is never taken for one; npos without a backslash.
+std::size_t LastGbkBackslash(std::string_view gbkPath);
+
 // The reverse, for paths the system hands to the game code (the executable's folder, a file
 // chosen in a dialog): slashes become backslashes and the UTF-8 name becomes GBK.
 std::string WindowsPathFromPosix(std::string_view utf8Path);

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/Gbk.h"
 
 #include <sys/stat.h>
 
@@ -18,7 +19,7 @@ std::string FoldName(const std::string& name) {
     std::string folded = name;
     for (std::size_t i = 0; i < folded.size(); ++i) {
         const auto byte = static_cast<unsigned char>(folded[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < folded.size()) {
+        if (IsGbkLeadByte(byte) && i + 1 < folded.size()) {
             ++i;
             continue;
         }
@@ -34,7 +35,7 @@ std::vector<std::string> SplitKeyPath(const std::string& path) {
     std::string part;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const auto byte = static_cast<unsigned char>(path[i]);
-        if (byte >= 0x81 && byte <= 0xFE && i + 1 < path.size()) {
+        if (IsGbkLeadByte(byte) && i + 1 < path.size()) {
             part += path[i];
             part += path[++i];
             continue;

@@ -21,3 +21,10 @@ TEST(Path, PosixPathsRoundTrip) {
     EXPECT_EQ(windows, "\\home\\user\\经典布局\\a.jqrd");
     EXPECT_EQ(PosixPathFromWindows(windows), utf8);
 }
+
+TEST(Path, LastBackslashStepsOverGbkCharacters) {
+    EXPECT_EQ(LastGbkBackslash("\\a\\b.ini"), 2u);
+    EXPECT_EQ(LastGbkBackslash("\\dir\\\x8B\x5C"), 4u); // the 0x5C closing is a trail byte
+    EXPECT_EQ(LastGbkBackslash("name.ini"), std::string_view::npos);
+    EXPECT_EQ(LastGbkBackslash("x\\"), 1u);
+}
