@@ -1,6 +1,6 @@
 #include "app/ActionSkin.h"
 
-#include "platform/Module.h"
+#include "platform/files/Module.h"
 #include "platform/gdi/Resources.h"
 
 namespace {

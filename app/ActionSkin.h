@@ -6,7 +6,7 @@
 // null (it draws nothing); an absent key reads as zeros.
 
 #include "app/BaseTool.h"
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiObjects.h"
 
 #include <string>

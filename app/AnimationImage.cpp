@@ -1,7 +1,7 @@
 #include "app/AnimationImage.h"
 
 #include "app/WidePath.h"
-#include "platform/Clock.h"
+#include "platform/base/Clock.h"
 #include "platform/gdi/DC.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/BaseTool.h"
 
 #include "app/IniFile.h"
-#include "platform/Directory.h"
-#include "platform/Gbk.h"
-#include "platform/PrivateProfile.h"
-#include "platform/Registry.h"
+#include "platform/base/Gbk.h"
+#include "platform/files/Directory.h"
+#include "platform/files/PrivateProfile.h"
+#include "platform/files/Registry.h"
 
 #include <cstring>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "app/IniFile.h"
 #include "model/ResumeManager.h"
-#include "platform/DebugOutput.h"
-#include "platform/Module.h"
-#include "platform/Path.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Path.h"
+#include "platform/files/Module.h"
 
 std::uint8_t SoundOn = 1;
 std::uint8_t ShowOnTop = 0;

@@ -3,10 +3,10 @@
 #include "app/BaseTool.h"
 #include "app/GameOptions.h"
 #include "app/IniFile.h"
-#include "platform/Directory.h"
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
+#include "platform/base/Path.h"
+#include "platform/files/Directory.h"
 #include "platform/gdi/Resources.h"
+#include "platform/ui/MessageBox.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "app/IniFile.h"
 
-#include "platform/Path.h"
+#include "platform/base/Path.h"
 
 #include <sys/stat.h>
 

@@ -16,7 +16,7 @@
 // Files are read as text: a line comes without its LF or CR LF end. Lines are written with CR LF.
 // A file above 4 MiB does not open (the files it reads are a few kilobytes).
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "app/ActionSkin.h"
 #include "app/IniFile.h"
 #include "model/SharedWords.h"
-#include "platform/Application.h"
-#include "platform/Messages.h"
-#include "platform/Module.h"
+#include "platform/files/Module.h"
 #include "platform/gdi/Resources.h"
+#include "platform/window/Application.h"
+#include "platform/window/Messages.h"
 
 namespace {
 

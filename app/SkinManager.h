@@ -12,7 +12,7 @@
 // "pieceintervalsize" keeps 40 or 35, and a missing, zero or negative button grid "buttoncol" and
 // "buttonrow" becomes 1.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/GdiTypes.h"
 

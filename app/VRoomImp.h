@@ -4,7 +4,7 @@
 // with Init where the pane needs it and places it with Move on every resize. Destroying the
 // object destroys its window.
 
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 class CVRoomImp : public CWnd {
 public:

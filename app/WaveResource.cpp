@@ -1,6 +1,6 @@
 #include "app/WaveResource.h"
 
-#include "platform/Sound.h"
+#include "platform/sound/Sound.h"
 #include "res/ModuleResources.h"
 
 void PlayWaveResource(std::uint16_t id) {

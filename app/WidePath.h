@@ -1,7 +1,7 @@
 #pragma once
 // The wide form of an ANSI (GBK) path, as the picture readers take it.
 
-#include "platform/gdi/WideText.h"
+#include "platform/base/WideText.h"
 
 #include <string>
 

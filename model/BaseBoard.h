@@ -6,7 +6,7 @@
 
 #include "model/BasePiece.h"
 #include "model/BasePoint.h"
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 
 #include <cstdint>
 #include <vector>

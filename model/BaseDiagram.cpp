@@ -4,7 +4,7 @@
 #include "model/PieceFactory.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 CBaseDiagram::~CBaseDiagram() = default;
 

@@ -1,7 +1,7 @@
 #include "model/PlayerRecord.h"
 
 #include "model/NetPersonRecord.h"
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 
 #include <cstring>
 #include <type_traits>

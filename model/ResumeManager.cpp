@@ -6,11 +6,11 @@
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 #include "model/SingletonLog.h"
-#include "platform/Archive.h"
-#include "platform/DebugOutput.h"
-#include "platform/FileDialog.h"
-#include "platform/Gbk.h"
-#include "platform/MessageBox.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Gbk.h"
+#include "platform/files/Archive.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <memory>
 

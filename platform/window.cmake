@@ -1,16 +1,16 @@
 # The window system: the Qt-free core (windows, messages, timers, loops, input routing, regions,
 # the painting seam and the headless backend), the test driver, and the Qt backend.
 target_sources(platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HeadlessBackend.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MessageLoop.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Painting.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Region.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Timers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/WindowSystem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Wnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/base/Clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/HeadlessBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/MessageLoop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Painting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Region.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Timers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/WindowSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/Wnd.cpp
 )
 
 # The window test driver and the headless harness (no Qt).
@@ -25,10 +25,10 @@ target_link_libraries(platform_testing INTERFACE platform_window_testing)
 # never by the model and protocol tests.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Gui)
 add_library(platform_qt STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/qt/NativeWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window/NativeWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt/QtApplication.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt/QtMessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt/QtWindowBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/ui/QtMessageBoxes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt/window/QtWindowBackend.cpp
 )
 target_link_libraries(platform_qt PUBLIC platform Qt6::Widgets Qt6::Gui)
 # Qt's headers hold literals that GBK cannot encode; this code has ASCII literals only.

@@ -3,7 +3,7 @@
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/MessageFrame.h"
 #include "protocol/MessageTypes.h"

@@ -4,7 +4,7 @@
 // frame to the socket control, or, in local mode, loops game messages back to the module's own
 // windows as if the server had sent them. It also sends the keep-alive. Game thread only.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "protocol/MessageHeader.h"
 #include "protocol/RecordWire.h"
 

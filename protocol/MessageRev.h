@@ -2,7 +2,7 @@
 // CMessageRev: one received (or locally looped-back) message on its way to the windows that
 // registered for game messages, and WM_GAMEMSG, the window message that carries it.
 
-#include "platform/Messages.h"
+#include "platform/window/Messages.h"
 #include "protocol/MessageHeader.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "protocol/ReceiverList.h"
 
-#include "platform/MessageLoop.h"
-#include "platform/Wnd.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/Wnd.h"
 #include "protocol/MessageRev.h"
 
 ReceiverList::ReceiverList() {

@@ -4,7 +4,7 @@
 // owns the list (its AddReceiver and DispatchToReceivers are these operations); the
 // communication layer's local loop-back dispatches through it too. Game thread only.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "protocol/MessageHeader.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "protocol/WireBytes.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 
 #include <cstring>
 

@@ -2,12 +2,12 @@
 // The dialog templates and menus of the program, as data: what the dialog and menu layer builds
 // windows from. Rectangles are in dialog units (x, y, width, height), texts are GBK.
 
-#include "platform/Messages.h"
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "platform/window/Messages.h"
 
 #include <vector>
 
-// Dialog and control styles the templates use (window styles are in platform/Messages.h).
+// Dialog and control styles the templates use (window styles are in platform/window/Messages.h).
 constexpr DWORD DS_SYSMODAL = 0x0002;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;

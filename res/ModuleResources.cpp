@@ -1,6 +1,6 @@
 #include "res/ModuleResources.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 #include "res/EmbeddedFiles.h"
 
 #include <cstring>

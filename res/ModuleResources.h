@@ -4,8 +4,8 @@
 // game code uses. The calls follow the system's resource functions; the module argument is not
 // used (there is one module). Resource data lives for the whole process and is never freed.
 
-#include "platform/Module.h"
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "platform/files/Module.h"
 #include "platform/gdi/Resources.h"
 
 #include <cstddef>

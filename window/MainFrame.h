@@ -4,7 +4,7 @@
 // button bar, board, chat view, info view). Its window, the hosted socket control and the
 // connection code come with the frame's window.
 
-#include "platform/Wnd.h"
+#include "platform/window/Wnd.h"
 #include "protocol/ReceiverList.h"
 
 class CMainFrame : public CWnd {

@@ -4,7 +4,7 @@
 #include "model/ResumeManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 
 #include <benchmark/benchmark.h>
 

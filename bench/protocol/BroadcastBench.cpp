@@ -1,8 +1,8 @@
 // One received message broadcast to the five windows that take game messages: building the
 // shared message, posting it and having every window handle and release its share.
 
-#include "platform/Wnd.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Wnd.h"
 #include "protocol/MessageRev.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ReceiverList.h"

@@ -1,6 +1,6 @@
 #include "platform/gdi/DC.h"
 
-#include "platform/gdi/WideText.h"
+#include "platform/base/WideText.h"
 #include "platform/gdi/WindowDC.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #pragma once
 // Colours as the game code builds and compares them. Points, sizes and rectangles are the
-// window system's (platform/WinTypes.h, platform/Rect.h).
+// window system's (platform/base/WinTypes.h, platform/base/Rect.h).
 
-#include "platform/Rect.h"
-#include "platform/WinTypes.h"
+#include "platform/base/Rect.h"
+#include "platform/base/WinTypes.h"
 
 // 0x00BBGGRR, as the game code builds and compares colours.
 using COLORREF = DWORD;

@@ -1,6 +1,6 @@
 #include "platform/gdi/GdiplusGraphics.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/gdi/GdiplusImage.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 #include "platform/gdi/GifFrameDelays.h"
 #include "platform/gdi/PaintBackend.h"
 #include "platform/gdi/Resources.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The value types of the GDI+ stand-in: statuses, colours, rectangles, units, start-up.
 
+#include "platform/base/WideText.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/Guid.h"
-#include "platform/gdi/WideText.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // GUID: the 128-bit identifier of the system's interfaces, classes and image frame dimensions.
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 
 struct GUID {
     DWORD Data1;

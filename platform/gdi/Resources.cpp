@@ -1,6 +1,6 @@
 #include "platform/gdi/Resources.h"
 
-#include "platform/Path.h"
+#include "platform/base/Path.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/PaintBackend.h"
 

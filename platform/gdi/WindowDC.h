@@ -4,13 +4,13 @@
 // reaches the screen until the context ends (EndPaint or ReleaseDC present the changed area), so
 // a paint is shown in one step without flicker.
 //
-// The drawing layer serves the window system's device contexts (platform/PaintSurface.h); this
-// service is installed as soon as anything in the program draws, and InstallWindowDeviceContexts
-// installs it explicitly.
+// The drawing layer serves the window system's device contexts (platform/window/PaintSurface.h);
+// this service is installed as soon as anything in the program draws, and
+// InstallWindowDeviceContexts installs it explicitly.
 
-#include "platform/PaintSurface.h"
-#include "platform/Wnd.h"
 #include "platform/gdi/DC.h"
+#include "platform/window/PaintSurface.h"
+#include "platform/window/Wnd.h"
 
 // Installs the device-context service of the drawing layer (again, if something replaced it).
 bool InstallWindowDeviceContexts();

@@ -1,11 +1,11 @@
 #include "platform/qt/QtApplication.h"
 
-#include "platform/Application.h"
-#include "platform/WindowSystem.h"
-#include "platform/qt/QtMessageBoxes.h"
-#include "platform/qt/QtSocketControl.h"
-#include "platform/qt/QtWindowBackend.h"
+#include "platform/qt/net/QtSocketControl.h"
 #include "platform/qt/paint/QtPainting.h"
+#include "platform/qt/ui/QtMessageBoxes.h"
+#include "platform/qt/window/QtWindowBackend.h"
+#include "platform/window/Application.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "platform/testing/HeadlessWindowHarness.h"
 
-#include "platform/PaintSurface.h"
+#include "platform/window/PaintSurface.h"
 
 HeadlessWindowHarness::HeadlessWindowHarness(SIZE screen) : m_backend(screen) {
     InstallWindowBackend(&m_backend);

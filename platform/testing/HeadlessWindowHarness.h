@@ -2,8 +2,8 @@
 // The window test driver on the headless backend: no Qt, no display; client surfaces live in
 // memory and can be read pixel by pixel.
 
-#include "platform/HeadlessBackend.h"
 #include "platform/testing/WindowTestDriver.h"
+#include "platform/window/HeadlessBackend.h"
 
 class HeadlessWindowHarness : public WindowTestDriver {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Test double for the debugger output: keeps every line, installed for the life of the object.
 
-#include "platform/DebugOutput.h"
+#include "platform/base/DebugOutput.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // Test double for message boxes: records every box and answers from a script. Installed for the
 // life of the object and removed again by its destructor.
 
-#include "platform/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <deque>
 #include <string>

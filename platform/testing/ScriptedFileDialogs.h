@@ -2,7 +2,7 @@
 // Test double for the file dialogs: answers each dialog with the next scripted path (an empty
 // entry cancels) and keeps every request. Installed for the life of the object.
 
-#include "platform/FileDialog.h"
+#include "platform/ui/FileDialog.h"
 
 #include <deque>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "platform/testing/WindowTestDriver.h"
 
-#include "platform/Gbk.h"
-#include "platform/MessageLoop.h"
-#include "platform/WindowSystem.h"
+#include "platform/base/Gbk.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -9,9 +9,9 @@
 // the next WhenIdle step, else moves the clock to the next timer, else throws (nothing could
 // ever end it); it throws as well once it has moved the clock by more than `maxLoopVirtualMs`.
 
-#include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/Messages.h"
+#include "platform/base/Clock.h"
+#include "platform/window/Input.h"
+#include "platform/window/Messages.h"
 
 #include <cstdint>
 #include <deque>

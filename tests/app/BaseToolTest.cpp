@@ -1,9 +1,9 @@
 #include "app/BaseTool.h"
 #include "app/ActionSkin.h"
 
-#include "platform/Module.h"
-#include "platform/Path.h"
-#include "platform/Registry.h"
+#include "platform/base/Path.h"
+#include "platform/files/Module.h"
+#include "platform/files/Registry.h"
 
 #include "TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 // The skin drawing routines, checked pixel by pixel with source bitmaps whose pixels encode their
 // own coordinates, so every copied region shows where it came from.
 #include "app/BitmapDrawing.h"
-#include "tests/platform/drawing/DrawingFixture.h"
+#include "tests/platform/gdi/DrawingFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "model/ArmyDiagram.h"
 #include "model/SharedWords.h"
-#include "platform/Module.h"
-#include "platform/Registry.h"
+#include "platform/files/Module.h"
+#include "platform/files/Registry.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 

@@ -1,8 +1,8 @@
 #include "app/GameOptions.h"
 
 #include "model/ResumeManager.h"
-#include "platform/Module.h"
-#include "platform/Path.h"
+#include "platform/base/Path.h"
+#include "platform/files/Module.h"
 #include "platform/testing/RecordingDebugOutput.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "app/HeadPicList.h"
 
-#include "platform/Registry.h"
+#include "platform/files/Registry.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 
 #include "TemporaryFolder.h"

@@ -2,9 +2,9 @@
 // drawing at natural size, scaled and in parts.
 #include "app/AnimationImage.h"
 #include "app/ImageHolder.h"
-#include "platform/Clock.h"
-#include "tests/platform/drawing/DrawingFixture.h"
-#include "tests/platform/drawing/GifWriter.h"
+#include "platform/base/Clock.h"
+#include "tests/platform/gdi/DrawingFixture.h"
+#include "tests/platform/gdi/GifWriter.h"
 
 #include <gtest/gtest.h>
 

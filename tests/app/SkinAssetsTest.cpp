@@ -2,7 +2,7 @@
 #include "app/SkinManager.h"
 
 #include "model/SharedWords.h"
-#include "platform/Module.h"
+#include "platform/files/Module.h"
 #include "platform/gdi/Bitmap.h"
 
 #include <gtest/gtest.h>

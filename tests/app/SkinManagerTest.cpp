@@ -1,7 +1,7 @@
 #include "app/SkinManager.h"
 
 #include "model/SharedWords.h"
-#include "platform/Module.h"
+#include "platform/files/Module.h"
 #include "platform/gdi/Bitmap.h"
 
 #include "TemporaryFolder.h"

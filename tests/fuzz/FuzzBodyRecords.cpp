@@ -4,7 +4,7 @@
 
 #include "tests/fuzz/FuzzCheck.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/ModelRecordWire.h"
 #include "protocol/WireBytes.h"

@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
 #include "model/ResumeManager.h"
-#include "platform/Archive.h"
+#include "platform/files/Archive.h"
 #include "platform/testing/RecordingDebugOutput.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 #include "platform/testing/ScriptedFileDialogs.h"

@@ -5,8 +5,8 @@
 #include "tests/protocol/SampleMove.h"
 
 #include "model/SharedWords.h"
-#include "platform/Wnd.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Wnd.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/CommunicationLayer.h"
 #include "protocol/MessageFrame.h"

@@ -2,8 +2,8 @@
 // A window that takes game messages as the game's panes do: it copies what it sees of each
 // WM_GAMEMSG and releases the message once; it also notes its timer ticks.
 
-#include "platform/Clock.h"
-#include "platform/Wnd.h"
+#include "platform/base/Clock.h"
+#include "platform/window/Wnd.h"
 #include "protocol/MessageRev.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "GameMessageWindow.h"
 
-#include "platform/MessageLoop.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/MessageLoop.h"
 #include "protocol/MessageTypes.h"
 #include "window/MainFrame.h"
 

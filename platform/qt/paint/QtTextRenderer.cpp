@@ -1,6 +1,6 @@
 #include "platform/qt/paint/QtTextRenderer.h"
 
-#include "platform/Gbk.h"
+#include "platform/base/Gbk.h"
 
 #include <QFontMetrics>
 #include <QImage>

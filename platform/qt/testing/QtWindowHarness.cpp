@@ -1,8 +1,8 @@
 #include "platform/qt/testing/QtWindowHarness.h"
 
-#include "platform/Wnd.h"
-#include "platform/qt/NativeWidget.h"
-#include "platform/qt/QtWindowBackend.h"
+#include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtWindowBackend.h"
+#include "platform/window/Wnd.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "RecordingWindow.h"
 
-#include "platform/Input.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Input.h"
 
 #include <gtest/gtest.h>
 

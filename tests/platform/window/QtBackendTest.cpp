@@ -1,10 +1,10 @@
 #include "RecordingWindow.h"
 
-#include "platform/Application.h"
-#include "platform/Gbk.h"
-#include "platform/MessageBox.h"
-#include "platform/qt/QtMessageBoxes.h"
+#include "platform/base/Gbk.h"
 #include "platform/qt/testing/QtWindowHarness.h"
+#include "platform/qt/ui/QtMessageBoxes.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/window/Application.h"
 
 #include <QApplication>
 #include <QImage>

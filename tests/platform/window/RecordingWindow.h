@@ -1,8 +1,8 @@
 #pragma once
 // A window that records what reaches it, for the window-system tests.
 
-#include "platform/PaintSurface.h"
-#include "platform/Wnd.h"
+#include "platform/window/PaintSurface.h"
+#include "platform/window/Wnd.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/Region.h"
+#include "platform/window/Region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RecordingWindow.h"
 
-#include "platform/Timers.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Timers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // the check to take its screenshot; it ends itself after 30 seconds at the latest, or at once
 // when standard input closes.
 
-#include "platform/Application.h"
-#include "platform/MessageLoop.h"
-#include "platform/PaintSurface.h"
-#include "platform/Wnd.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/window/Application.h"
+#include "platform/window/MessageLoop.h"
+#include "platform/window/PaintSurface.h"
+#include "platform/window/Wnd.h"
 
 #include <cstdio>
 

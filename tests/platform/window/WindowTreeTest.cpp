@@ -1,8 +1,8 @@
 #include "RecordingWindow.h"
 
-#include "platform/Application.h"
-#include "platform/MessageLoop.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Application.h"
+#include "platform/window/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

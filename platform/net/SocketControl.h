@@ -1,0 +1,60 @@
+#pragma once
+// The hall's socket control: the game's only network transport. The game code calls the
+// control's operations and receives its two events; every event is delivered asynchronously on
+// the game thread, from the event loop, never from inside one of the calls. A data event hands
+// over exactly the number of bytes the last ReadBytes asked for, however TCP cut them up.
+//
+// Proxies. The host describes a proxy by flags; the connection code turns them into a kind:
+//   kind 1  SOCKS4 (no credentials; a target given by name is sent the SOCKS4a way)
+//   kind 2  SOCKS5 without authentication
+//   kind 3  SOCKS5 with user name and password
+//   kind 4  HTTP CONNECT, with Basic authentication when credentials are given
+// Any other kind means a direct connection. The proxy password is kept in memory only: it is
+// never written to the debugger output or into an error text.
+
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class ISocketControlEvents {
+public:
+    virtual ~ISocketControlEvents() = default;
+    // 1 connected (through the proxy, when one is set), 0 the connect failed or timed out.
+    virtual void OnSockConnect(std::int16_t status) = 0;
+    // The bytes asked for; valid during the call only.
+    virtual void OnSockReceive(const BYTE* data, std::int32_t count) = 0;
+};
+
+class ISocketControl {
+public:
+    virtual ~ISocketControl() = default;
+    // Drops the connection, the proxy setting, buffered bytes and any event not yet delivered.
+    virtual void Reset() = 0;
+    // Starts connecting; the outcome arrives as OnSockConnect. False when the call itself is
+    // refused (no host, a port outside 1..65535).
+    virtual bool Connect(const std::string& host, std::int32_t port) = 0;
+    // Queues one whole block for sending; returns the length queued, 0 when not connected.
+    virtual std::int16_t Send(const BYTE* data, std::int16_t length) = 0;
+    virtual void SetProxy(std::int16_t kind, const std::string& host, std::int32_t port) = 0;
+    virtual void SetProxyWithCredentials(std::int16_t kind, const std::string& host,
+                                         std::int32_t port, const std::string& user,
+                                         const std::string& password) = 0;
+    // Asks for the next `count` received bytes (1..kMaxReadBytes); false otherwise.
+    virtual bool ReadBytes(std::int32_t count) = 0;
+
+    static constexpr std::int32_t kMaxReadBytes = 1 << 20;
+};
+
+// How controls are made: the Qt backend installs its factory at start-up. Without one no
+// control can be created (as when the hall's control is not installed): nullptr.
+using SocketControlFactory =
+    std::function<std::unique_ptr<ISocketControl>(ISocketControlEvents& events)>;
+void SetSocketControlFactory(SocketControlFactory factory);
+std::unique_ptr<ISocketControl> CreateSocketControl(ISocketControlEvents& events);
+
+// The time a connect may take, proxy handshake included, before it is reported as failed.
+void SetSocketConnectTimeout(std::int32_t milliseconds);
+std::int32_t GetSocketConnectTimeout();

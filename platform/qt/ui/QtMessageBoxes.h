@@ -1,0 +1,12 @@
+#pragma once
+// The message boxes of the program: a QMessageBox shown while a modal loop of the layer runs, so
+// timers, posted messages and sockets keep being served under the box. The owner window (or,
+// without one, the main window) takes no input while the box is up. RunQtApplication installs
+// it; texts arrive as GBK and are converted here.
+
+#include "platform/ui/MessageBox.h"
+
+class QtMessageBoxes final : public IMessageBoxService {
+public:
+    int Show(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
+};

@@ -1,0 +1,261 @@
+#include "platform/qt/window/NativeWidget.h"
+
+#include "platform/window/Input.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Wnd.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+
+namespace {
+
+POINT ScreenPoint(const QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    return POINT{global.x(), global.y()};
+}
+
+MouseButton ButtonOf(const QMouseEvent* event) {
+    switch (event->button()) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    default:
+        return MouseButton::None;
+    }
+}
+
+WPARAM ModifiersOf(Qt::KeyboardModifiers modifiers) {
+    WPARAM flags = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        flags |= MK_SHIFT;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
+constexpr QRgb nonClientColour = 0xFFD4D0C8;
+
+// The offscreen platform stacks and shapes no top-level windows (and says so on every call);
+// there the window system's own z-order and shapes are all there is.
+bool OffscreenTopLevel(const QWidget& widget) {
+    return widget.isWindow() && QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+NativeWidget::NativeWidget(HWND window, QWidget* parent, const NativeWindowStyle& style)
+    : QWidget(parent), m_window(window) {
+    if (style.topLevel) {
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+        if (style.toolWindow) {
+            flags |= Qt::Tool;
+        }
+        if (style.staysOnTop) {
+            flags |= Qt::WindowStaysOnTopHint;
+        }
+        setWindowFlags(flags);
+        // Keys arrive at the top-level widget; the window system hands them to the focus window.
+        setFocusPolicy(Qt::StrongFocus);
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    hide();
+}
+
+void NativeWidget::SetGeometry(const RECT& window, const RECT& client) {
+    setGeometry(QRect(window.left, window.top, std::max<LONG>(0, window.right - window.left),
+                      std::max<LONG>(0, window.bottom - window.top)));
+    m_clientOffset = QPoint(client.left, client.top);
+    const QSize size(std::max<LONG>(0, client.right - client.left),
+                     std::max<LONG>(0, client.bottom - client.top));
+    if (size != m_surface.size()) {
+        m_surface = QImage(size, QImage::Format_RGB32);
+        m_surface.fill(QColor::fromRgb(defaultBackgroundPixel));
+    }
+    update();
+}
+
+void NativeWidget::SetVisible(bool visible) {
+    setVisible(visible);
+}
+
+void NativeWidget::SetShape(const Region* shape) {
+    m_shape = QRegion();
+    if (shape != nullptr) {
+        for (const RECT& rect : shape->Rectangles()) {
+            m_shape += QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        }
+    }
+    if (OffscreenTopLevel(*this)) {
+        return;
+    }
+    if (shape == nullptr) {
+        clearMask();
+    } else {
+        setMask(m_shape);
+    }
+}
+
+void NativeWidget::SetOpacity(int alpha) {
+    if (isWindow()) {
+        setWindowOpacity(alpha / 255.0);
+    }
+}
+
+void NativeWidget::SetStaysOnTop(bool onTop) {
+    if (!isWindow()) {
+        return;
+    }
+    // Changing a window flag hides the window; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) {
+        show();
+    }
+}
+
+void NativeWidget::Raise() {
+    raise();
+}
+
+void NativeWidget::SetTitle(const std::string& utf8) {
+    setWindowTitle(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+void NativeWidget::SetCursorShape(HCURSOR cursor) {
+    setCursor(cursor == IDC_CROSS ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void NativeWidget::Activate() {
+    if (isWindow() && isVisible() && !OffscreenTopLevel(*this)) {
+        raise();
+        activateWindow();
+    }
+}
+
+PaintSurface NativeWidget::Surface() {
+    if (m_surface.isNull()) {
+        return PaintSurface{};
+    }
+    return PaintSurface{reinterpret_cast<std::uint32_t*>(m_surface.bits()), m_surface.width(),
+                        m_surface.height(), static_cast<int>(m_surface.bytesPerLine() / 4)};
+}
+
+void NativeWidget::Present(const RECT& clientRect) {
+    update(QRect(clientRect.left, clientRect.top, clientRect.right - clientRect.left,
+                 clientRect.bottom - clientRect.top)
+               .translated(m_clientOffset));
+}
+
+void NativeWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect client(m_clientOffset, m_surface.size());
+    if (client != rect()) {
+        painter.fillRect(rect(), QColor::fromRgb(nonClientColour));
+    }
+    painter.drawImage(m_clientOffset, m_surface);
+}
+
+void NativeWidget::mousePressEvent(QMouseEvent* event) {
+    ReportMouseInput(ScreenPoint(event), MouseAction::Press, ButtonOf(event),
+                     ModifiersOf(event->modifiers()));
+}
+
+void NativeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Double clicks are recognised by the window system, on its own clock.
+    mousePressEvent(event);
+}
+
+void NativeWidget::mouseReleaseEvent(QMouseEvent* event) {
+    ReportMouseInput(ScreenPoint(event), MouseAction::Release, ButtonOf(event),
+                     ModifiersOf(event->modifiers()));
+}
+
+void NativeWidget::mouseMoveEvent(QMouseEvent* event) {
+    ReportMouseInput(ScreenPoint(event), MouseAction::Move, MouseButton::None,
+                     ModifiersOf(event->modifiers()));
+}
+
+void NativeWidget::leaveEvent(QEvent*) {
+    // Qt also says "leave" when the pointer moves onto a child widget; only leaving the
+    // top-level window's rectangle counts.
+    if (isWindow() && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+        ReportMouseLeftWindows();
+    }
+}
+
+void NativeWidget::keyPressEvent(QKeyEvent* event) {
+    if (const UINT key = VirtualKeyFromQt(event->key())) {
+        ReportKeyInput(key, true, event->isAutoRepeat());
+    }
+}
+
+void NativeWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (const UINT key = VirtualKeyFromQt(event->key()); key != 0 && !event->isAutoRepeat()) {
+        ReportKeyInput(key, false, false);
+    }
+}
+
+void NativeWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    ::PostMessage(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+UINT VirtualKeyFromQt(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return static_cast<UINT>(qtKey); // the same codes as the capitals and digits
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) {
+        return VK_F1 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    }
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The native window of the Qt backend: one QWidget per window, frameless, covering the window's
+// whole rectangle. It shows the window's client surface (a QImage over the surface's pixels) at
+// the client offset and fills the non-client area plainly; the layer draws no caption or frame.
+// Its Qt input events become ReportMouseInput / ReportKeyInput calls with screen coordinates;
+// the window system routes them. A close request from outside (the window manager) becomes
+// WM_SYSCOMMAND SC_CLOSE, so the game's close rules decide.
+
+#include "platform/window/WindowBackend.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+class NativeWidget final : public QWidget, public INativeWindow {
+public:
+    NativeWidget(HWND window, QWidget* parent, const NativeWindowStyle& style);
+
+    HWND Window() const { return m_window; }
+    // The client surface as an image (shares the surface's pixels).
+    const QImage& SurfaceImage() const { return m_surface; }
+    QPoint ClientOffset() const { return m_clientOffset; }
+    // The window's shape in widget coordinates; empty for none.
+    const QRegion& Shape() const { return m_shape; }
+
+    void SetGeometry(const RECT& window, const RECT& client) override;
+    void SetVisible(bool visible) override;
+    void SetShape(const Region* shape) override;
+    void SetOpacity(int alpha) override;
+    void SetStaysOnTop(bool onTop) override;
+    void Raise() override;
+    void SetTitle(const std::string& utf8) override;
+    void SetCursorShape(HCURSOR cursor) override;
+    void Activate() override;
+    PaintSurface Surface() override;
+    void Present(const RECT& clientRect) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    HWND m_window;
+    QImage m_surface;
+    QPoint m_clientOffset;
+    QRegion m_shape;
+};
+
+// The virtual key of a Qt key; 0 for keys the game does not know.
+UINT VirtualKeyFromQt(int qtKey);

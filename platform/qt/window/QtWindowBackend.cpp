@@ -1,0 +1,62 @@
+#include "platform/qt/window/QtWindowBackend.h"
+
+#include "platform/base/Clock.h"
+#include "platform/qt/window/NativeWidget.h"
+#include "platform/window/WindowSystem.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+QtWindowBackend::QtWindowBackend() {
+    m_wakeTimer.setSingleShot(true);
+    m_wakeTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_wakeTimer, &QTimer::timeout, [] {});
+}
+
+QtWindowBackend::~QtWindowBackend() = default;
+
+NativeWidget* QtWindowBackend::WidgetOf(HWND window) {
+    WindowState* state = WindowSystem::State(window);
+    if (state == nullptr || !state->native) {
+        return nullptr;
+    }
+    return dynamic_cast<NativeWidget*>(state->native.get());
+}
+
+std::unique_ptr<INativeWindow> QtWindowBackend::CreateNativeWindow(HWND window,
+                                                                   INativeWindow* parent,
+                                                                   const NativeWindowStyle& style) {
+    QWidget* parentWidget = parent != nullptr ? dynamic_cast<NativeWidget*>(parent) : nullptr;
+    return std::make_unique<NativeWidget>(window, parentWidget, style);
+}
+
+SIZE QtWindowBackend::ScreenSize() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return SIZE{0, 0};
+    }
+    const QSize size = screen->geometry().size();
+    return SIZE{size.width(), size.height()};
+}
+
+void QtWindowBackend::ProcessNativeEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtWindowBackend::WaitForEvents(std::optional<std::uint64_t> wakeAtMs) {
+    if (wakeAtMs) {
+        const std::uint64_t now = GetClock().NowMs();
+        m_wakeTimer.start(static_cast<int>(
+            *wakeAtMs > now ? std::min<std::uint64_t>(*wakeAtMs - now, 1u << 30) : 0));
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_wakeTimer.stop();
+}
+
+void QtWindowBackend::WakeUp() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->wakeUp();
+    }
+}

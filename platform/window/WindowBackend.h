@@ -1,0 +1,69 @@
+#pragma once
+// What a backend supplies to the window system: native windows and the wait for native events.
+// The Qt backend (platform/qt/) makes every native window a QWidget; the headless backend
+// (platform/window/HeadlessBackend.h) keeps surfaces in memory and serves the tests that need no
+// display. Backends are driven only by the window system, on the game thread.
+//
+// Coordinates given to a native window: a top-level window's rectangle is in screen
+// coordinates; a child's is relative to its parent native window's top-left corner (its window
+// rectangle, non-client area included). The client rectangle is relative to the window itself.
+// A backend reports input with ReportMouseInput / ReportKeyInput (platform/window/Input.h); the
+// window system decides which window it is for.
+
+#include "platform/base/WinTypes.h"
+#include "platform/window/PaintSurface.h"
+#include "platform/window/Region.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+class INativeWindow {
+public:
+    virtual ~INativeWindow() = default;
+    virtual void SetGeometry(const RECT& window, const RECT& client) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // The window's shape in window coordinates; nullptr for the full rectangle.
+    virtual void SetShape(const Region* shape) = 0;
+    // 0..255 (whole-window alpha).
+    virtual void SetOpacity(int alpha) = 0;
+    virtual void SetStaysOnTop(bool onTop) = 0;
+    // Puts the window above its siblings (child windows) or the other top-level windows.
+    virtual void Raise() = 0;
+    virtual void SetTitle(const std::string& utf8) = 0;
+    virtual void SetCursorShape(HCURSOR cursor) = 0;
+    virtual void Activate() = 0;
+    // The client surface, valid until the next SetGeometry that changes the client size.
+    virtual PaintSurface Surface() = 0;
+    virtual void Present(const RECT& clientRect) = 0;
+};
+
+struct NativeWindowStyle {
+    bool topLevel = false;
+    bool toolWindow = false;
+    bool staysOnTop = false;
+};
+
+class IWindowBackend {
+public:
+    virtual ~IWindowBackend() = default;
+    // `parent` is the parent's native window for a child, nullptr for a top-level window.
+    virtual std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* parent,
+                                                              const NativeWindowStyle& style) = 0;
+    virtual SIZE ScreenSize() const = 0;
+    // Delivers the native events that are pending, without waiting.
+    virtual void ProcessNativeEvents() = 0;
+    // Waits until a native event arrives, WakeUp is called or the real clock reaches wakeAtMs
+    // (GetClock() time). Only called on a real clock.
+    virtual void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) = 0;
+    // Ends a WaitForEvents early: a message was posted or a loop was ended. The one call that
+    // may come from another thread (PostQuitMessage).
+    virtual void WakeUp() = 0;
+};
+
+// The backend in use: the installed one, else the built-in headless backend. Installing
+// replaces the backend for windows created afterwards; it is done before the first window.
+// Not owned; nullptr restores the headless backend.
+void InstallWindowBackend(IWindowBackend* backend);
+IWindowBackend& GetWindowBackend();

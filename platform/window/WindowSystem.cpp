@@ -1,0 +1,537 @@
+#include "platform/window/WindowSystem.h"
+
+#include "platform/base/Clock.h"
+#include "platform/base/DebugOutput.h"
+#include "platform/base/Gbk.h"
+#include "platform/window/Application.h"
+#include "platform/window/MessageLoop.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Registry {
+    std::unordered_map<HWND, CWnd*> windows;
+    HWND nextId = 2; // 0 is "no window", 1 is HWND_BOTTOM
+    int nextOrder = 0;
+    std::vector<HWND> topLevels; // topmost first
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+bool IsMarker(HWND window) {
+    return window == HWND_TOP || window == HWND_BOTTOM || window == HWND_TOPMOST ||
+           window == HWND_NOTOPMOST;
+}
+
+bool IsTopmostBand(const WindowState& state) {
+    return (state.exStyle & WS_EX_TOPMOST) != 0;
+}
+
+} // namespace
+
+// ---- registry
+
+HWND WindowSystem::Register(CWnd* object) {
+    Registry& registry = TheRegistry();
+    // Ids grow and are not handed out again while the counter lasts, so a stale handle does
+    // not resolve to a newer window.
+    HWND id = registry.nextId;
+    while (registry.windows.count(id) > 0 || IsMarker(id) || id == 0) {
+        id = id >= 0x7FFFFFFFu ? 2 : id + 1;
+    }
+    registry.nextId = id >= 0x7FFFFFFFu ? 2 : id + 1;
+    registry.windows[id] = object;
+    return id;
+}
+
+void WindowSystem::Unregister(HWND window) {
+    TheRegistry().windows.erase(window);
+}
+
+CWnd* WindowSystem::Find(HWND window) {
+    const auto& windows = TheRegistry().windows;
+    auto it = windows.find(window);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+WindowState* WindowSystem::State(HWND window) {
+    CWnd* object = Find(window);
+    return object == nullptr ? nullptr : object->m_state.get();
+}
+
+std::vector<HWND>& WindowSystem::TopLevels() {
+    return TheRegistry().topLevels;
+}
+
+std::vector<HWND> WindowSystem::AllWindows() {
+    std::vector<std::pair<int, HWND>> ordered;
+    for (const auto& [hwnd, object] : TheRegistry().windows) {
+        ordered.push_back({object->m_state->createdOrder, hwnd});
+    }
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<HWND> result;
+    for (const auto& entry : ordered) {
+        result.push_back(entry.second);
+    }
+    return result;
+}
+
+// ---- geometry
+
+POINT WindowSystem::ScreenOrigin(HWND window) {
+    const WindowState* state = State(window);
+    if (state == nullptr) {
+        return POINT{};
+    }
+    POINT origin{state->rect.left, state->rect.top};
+    if (!IsTopLevel(*state)) {
+        const POINT parent = ClientScreenOrigin(state->parent);
+        origin.x += parent.x;
+        origin.y += parent.y;
+    }
+    return origin;
+}
+
+POINT WindowSystem::ClientScreenOrigin(HWND window) {
+    const WindowState* state = State(window);
+    POINT origin = ScreenOrigin(window);
+    if (state != nullptr) {
+        origin.x += state->client.left;
+        origin.y += state->client.top;
+    }
+    return origin;
+}
+
+bool WindowSystem::IsVisibleOnScreen(HWND window) {
+    for (const WindowState* state = State(window); state != nullptr;
+         state = IsTopLevel(*state) ? nullptr : State(state->parent)) {
+        if ((state->style & WS_VISIBLE) == 0 || state->placement == Placement::Minimized) {
+            return false;
+        }
+        if (IsTopLevel(*state) && OwnerMinimized(*state)) {
+            return false;
+        }
+    }
+    return State(window) != nullptr;
+}
+
+bool WindowSystem::OwnerMinimized(const WindowState& state) {
+    // Windows owned by a minimised window are off the screen with it, and come back with it.
+    for (const WindowState* owner = State(state.owner); owner != nullptr;
+         owner = State(owner->owner)) {
+        if (owner->placement == Placement::Minimized) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowSystem::ApplyVisibility(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || !state->native) {
+        return;
+    }
+    const bool shown = (state->style & WS_VISIBLE) != 0 &&
+                       state->placement != Placement::Minimized &&
+                       !(IsTopLevel(*state) && OwnerMinimized(*state));
+    state->native->SetVisible(shown);
+    if (IsTopLevel(*state)) {
+        for (HWND other : std::vector<HWND>(TopLevels())) {
+            const WindowState* owned = State(other);
+            if (owned != nullptr && owned->owner == window) {
+                ApplyVisibility(other);
+            }
+        }
+    }
+}
+
+void WindowSystem::ApplyGeometry(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || !state->native) {
+        return;
+    }
+    RECT rect = state->rect;
+    if (!IsTopLevel(*state)) {
+        // Native children are placed relative to the parent's native window, whose origin is
+        // the parent's window rectangle, not its client area.
+        const WindowState* parent = State(state->parent);
+        if (parent != nullptr) {
+            rect.left += parent->client.left;
+            rect.right += parent->client.left;
+            rect.top += parent->client.top;
+            rect.bottom += parent->client.top;
+        }
+    }
+    state->native->SetGeometry(rect, state->client);
+}
+
+void WindowSystem::Restack(HWND window) {
+    const WindowState* state = State(window);
+    if (state == nullptr) {
+        return;
+    }
+    const std::vector<HWND>& siblings =
+        IsTopLevel(*state) ? TopLevels() : State(state->parent)->children;
+    // Raising from the bottom up leaves the natives in the recorded order.
+    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+        const WindowState* sibling = State(*it);
+        if (sibling != nullptr && sibling->native) {
+            sibling->native->Raise();
+        }
+    }
+}
+
+void WindowSystem::BringToTop(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr) {
+        return;
+    }
+    if (!IsTopLevel(*state)) {
+        auto& siblings = State(state->parent)->children;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), window));
+        siblings.insert(siblings.begin(), window);
+        Restack(window);
+        return;
+    }
+    // Top-level windows: the topmost band lies above the others, and a window's owned windows
+    // (and theirs) stay directly above it, in their present order.
+    std::vector<HWND>& levels = TopLevels();
+    std::vector<HWND> group{window};
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (HWND candidate : levels) {
+            const WindowState* other = State(candidate);
+            if (other != nullptr &&
+                std::find(group.begin(), group.end(), other->owner) != group.end() &&
+                std::find(group.begin(), group.end(), candidate) == group.end()) {
+                group.push_back(candidate);
+                grown = true;
+            }
+        }
+    }
+    std::vector<HWND> ordered; // topmost first
+    for (HWND candidate : levels) {
+        if (candidate != window &&
+            std::find(group.begin(), group.end(), candidate) != group.end()) {
+            ordered.push_back(candidate);
+        }
+    }
+    ordered.push_back(window);
+    for (HWND member : group) {
+        levels.erase(std::remove(levels.begin(), levels.end(), member), levels.end());
+    }
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        auto position = levels.begin();
+        if (!IsTopmostBand(*State(*it))) {
+            while (position != levels.end() && IsTopmostBand(*State(*position))) {
+                ++position;
+            }
+        }
+        levels.insert(position, *it);
+    }
+    Restack(window);
+}
+
+RECT WindowSystem::DefaultClientRect(const WindowState& state, const RECT& windowRect) {
+    // The non-client area the layer reserves: the frame or border on every side, and the
+    // caption above the client area. The layer draws none of it (native windows are frameless);
+    // it only keeps the geometry that the game code computes with.
+    int side = 0;
+    if ((state.style & WS_THICKFRAME) != 0) {
+        side = GetSystemMetrics(SM_CXFRAME);
+    } else if ((state.style & WS_BORDER) != 0 || (state.style & WS_DLGFRAME) != 0) {
+        side = GetSystemMetrics(SM_CXBORDER);
+    }
+    int top = side;
+    if ((state.style & WS_CAPTION) == WS_CAPTION) {
+        top = side + GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
+    }
+    RECT client{windowRect.left + side, windowRect.top + top, windowRect.right - side,
+                windowRect.bottom - side};
+    client.right = std::max(client.right, client.left);
+    client.bottom = std::max(client.bottom, client.top);
+    return client;
+}
+
+void WindowSystem::SetWindowRect(HWND window, const RECT& rect, bool sendMessages) {
+    WindowState* state = State(window);
+    if (state == nullptr) {
+        return;
+    }
+    const RECT oldRect = state->rect;
+    const int oldWidth = state->client.right - state->client.left;
+    const int oldHeight = state->client.bottom - state->client.top;
+
+    NCCALCSIZE_PARAMS params;
+    params.rgrc[0] = rect;
+    params.rgrc[1] = oldRect;
+    params.rgrc[2] = state->client;
+    Send(window, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    state = State(window);
+    if (state == nullptr) {
+        return;
+    }
+    RECT client = params.rgrc[0];
+    client.right = std::max(client.right, client.left);
+    client.bottom = std::max(client.bottom, client.top);
+    state->rect = rect;
+    state->client = RECT{client.left - rect.left, client.top - rect.top, client.right - rect.left,
+                         client.bottom - rect.top};
+    ApplyGeometry(window);
+    for (HWND child : state->children) {
+        ApplyGeometry(child);
+    }
+    const int width = state->client.right - state->client.left;
+    const int height = state->client.bottom - state->client.top;
+    const bool resized = width != oldWidth || height != oldHeight;
+    if (resized) {
+        // A new size gives a new surface: everything is painted again.
+        state->invalid = Region::FromRect(RECT{0, 0, width, height});
+        state->erasePending = true;
+        WakeUp();
+    }
+    if (!sendMessages) {
+        return;
+    }
+    if (rect.left != oldRect.left || rect.top != oldRect.top) {
+        const POINT origin{state->client.left + rect.left, state->client.top + rect.top};
+        Send(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+    if (resized && State(window) != nullptr) {
+        const WPARAM type =
+            State(window)->placement == Placement::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        Send(window, WM_SIZE, type, MAKELPARAM(width, height));
+    }
+}
+
+// ---- destruction
+
+void WindowSystem::Destroy(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || state->destroying) {
+        return;
+    }
+    // Owned windows go first, as on the system: a dialog owned by the frame dies before it.
+    for (HWND owned : std::vector<HWND>(TopLevels())) {
+        const WindowState* other = State(owned);
+        if (other != nullptr && other->owner == window) {
+            Destroy(owned);
+        }
+    }
+    state = State(window);
+    if (state == nullptr) {
+        return;
+    }
+    state->destroying = true;
+    if ((state->style & WS_VISIBLE) != 0 && state->native) {
+        state->native->SetVisible(false);
+    }
+    EndLoopsOf(window);
+
+    // WM_DESTROY reaches the window before its children; WM_NCDESTROY the children first.
+    std::function<void(HWND)> sendDestroy = [&](HWND target) {
+        Send(target, WM_DESTROY, 0, 0);
+        if (WindowState* current = State(target)) {
+            for (HWND child : std::vector<HWND>(current->children)) {
+                if (WindowState* childState = State(child)) {
+                    childState->destroying = true;
+                    EndLoopsOf(child);
+                    sendDestroy(child);
+                }
+            }
+        }
+    };
+    sendDestroy(window);
+
+    std::function<void(HWND)> finish = [&](HWND target) {
+        WindowState* current = State(target);
+        if (current == nullptr) {
+            return;
+        }
+        for (HWND child : std::vector<HWND>(current->children)) {
+            finish(child);
+        }
+        current = State(target);
+        if (current == nullptr) {
+            return;
+        }
+        Timers().KillAll(target);
+        DropQueuedMessages(target);
+        ForgetInputWindow(target);
+        if (IsTopLevel(*current)) {
+            auto& levels = TopLevels();
+            levels.erase(std::remove(levels.begin(), levels.end(), target), levels.end());
+        } else if (WindowState* parent = State(current->parent)) {
+            auto& siblings = parent->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), target), siblings.end());
+        }
+        CWnd* object = current->object;
+        Send(target, WM_NCDESTROY, 0, 0);
+        // The native window goes after its children's (finished above) and before the object
+        // may delete itself.
+        std::unique_ptr<WindowState> dead = std::move(object->m_state);
+        Unregister(target);
+        object->m_hWnd = 0;
+        dead->native.reset();
+        CWinApp* app = AfxGetApp();
+        const bool wasMainWindow = app != nullptr && app->m_pMainWnd == object;
+        if (wasMainWindow) {
+            app->m_pMainWnd = nullptr;
+        }
+        object->PostNcDestroy();
+        if (wasMainWindow) {
+            PostQuitMessage(0);
+        }
+    };
+    finish(window);
+}
+
+// ---- messages
+
+std::vector<MSG>& WindowSystem::CurrentMessages() {
+    static std::vector<MSG> stack;
+    return stack;
+}
+
+LRESULT WindowSystem::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* object = Find(window);
+    if (object == nullptr) {
+        return 0;
+    }
+    MSG current;
+    current.hwnd = window;
+    current.message = message;
+    current.wParam = wParam;
+    current.lParam = lParam;
+    current.time = static_cast<DWORD>(GetClock().NowMs());
+    auto& stack = CurrentMessages();
+    stack.push_back(current);
+    const std::size_t depth = stack.size();
+    const LRESULT result = object->WindowProc(message, wParam, lParam);
+    // The object may be gone now; only the stack is touched.
+    stack.resize(depth - 1);
+    return result;
+}
+
+std::deque<MSG>& WindowSystem::PostedQueue() {
+    static std::deque<MSG> queue;
+    return queue;
+}
+
+TimerTable& WindowSystem::Timers() {
+    static TimerTable timers;
+    return timers;
+}
+
+bool WindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Find(window) == nullptr || State(window) == nullptr || State(window)->destroying) {
+        DebugTrace("PostMessage: window %u does not exist; message 0x%X not posted",
+                   static_cast<unsigned>(window), message);
+        return false;
+    }
+    MSG posted;
+    posted.hwnd = window;
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    posted.time = static_cast<DWORD>(GetClock().NowMs());
+    PostedQueue().push_back(posted);
+    WakeUp();
+    return true;
+}
+
+namespace {
+std::function<void(const MSG&)>& DiscardHandler() {
+    static std::function<void(const MSG&)> handler;
+    return handler;
+}
+} // namespace
+
+void SetDiscardedMessageHandler(std::function<void(const MSG&)> handler) {
+    DiscardHandler() = std::move(handler);
+}
+
+void WindowSystem::DropQueuedMessages(HWND window) {
+    auto& queue = PostedQueue();
+    std::vector<MSG> dropped;
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->hwnd == window) {
+            dropped.push_back(*it);
+            it = queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (DiscardHandler()) {
+        for (const MSG& message : dropped) {
+            DiscardHandler()(message);
+        }
+    }
+}
+
+void WindowSystem::DispatchMessage(MSG& message) {
+    for (HWND target = message.hwnd; target != 0;) {
+        CWnd* object = Find(target);
+        if (object == nullptr) {
+            break;
+        }
+        if (object->PreTranslateMessage(&message)) {
+            return;
+        }
+        const WindowState* state = State(target);
+        if (state == nullptr || IsTopLevel(*state)) {
+            break;
+        }
+        target = state->parent;
+    }
+    Send(message.hwnd, message.message, message.wParam, message.lParam);
+}
+
+bool WindowSystem::DispatchNext() {
+    auto& queue = PostedQueue();
+    if (!queue.empty()) {
+        MSG message = queue.front();
+        queue.pop_front();
+        DispatchMessage(message);
+        return true;
+    }
+    if (DispatchNextInput()) {
+        return true;
+    }
+    if (DispatchNextPaint()) {
+        return true;
+    }
+    if (auto tick = Timers().TakeDue(GetClock().NowMs())) {
+        MSG message;
+        message.hwnd = tick->window;
+        message.message = WM_TIMER;
+        message.wParam = tick->id;
+        message.time = static_cast<DWORD>(GetClock().NowMs());
+        DispatchMessage(message);
+        return true;
+    }
+    return false;
+}
+
+std::vector<LoopFrame*>& WindowSystem::Loops() {
+    static std::vector<LoopFrame*> loops;
+    return loops;
+}
+
+void WindowSystem::EndLoopsOf(HWND window) {
+    for (LoopFrame* frame : Loops()) {
+        if (frame->owner == window && !frame->ended) {
+            frame->ended = true;
+            frame->result = -1;
+        }
+    }
+    WakeUp();
+}
+
+void WindowSystem::WakeUp() {
+    GetWindowBackend().WakeUp();
+}
