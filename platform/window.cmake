@@ -11,6 +11,9 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/window/Timers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/WindowSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/Wnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/WndGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/WndMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/WndPainting.cpp
 )
 
 # The window test driver and the headless harness (no Qt).
