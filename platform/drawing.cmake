@@ -5,6 +5,9 @@ target_sources(platform PRIVATE
   gdi/Bitmap.cpp
   gdi/BmpFile.cpp
   gdi/DC.cpp
+  gdi/DCBlit.cpp
+  gdi/DCShapes.cpp
+  gdi/DCText.cpp
   gdi/GdiObjects.cpp
   gdi/GdiplusGraphics.cpp
   gdi/GdiplusImage.cpp
