@@ -10,7 +10,9 @@ enum class BufferCopy { Refer, Copy };
 // A block either owned by the holder or, after Assign with BufferCopy::Refer, the caller's block
 // referred to without ownership (the caller keeps it alive while the holder uses it). Each Assign
 // replaces the previous block; the holder frees an owned block once, on Free, on the next Assign
-// or when destroyed.
+// or when destroyed. The sources of an Assign may lie in the holder's current block (the whole of
+// it or a part): they are read before that block is freed, and a Refer to bytes of the owned
+// block makes a copy, since the block it would refer to is about to go.
 class PacketBuffer {
 public:
     PacketBuffer() = default;
@@ -29,6 +31,8 @@ public:
     std::size_t Size() const { return m_referred ? m_referredSize : m_owned.size(); }
 
 private:
+    bool OwnsBytesAt(const void* data) const;
+
     std::vector<std::uint8_t> m_owned;
     const std::uint8_t* m_referred = nullptr;
     std::size_t m_referredSize = 0;

@@ -36,4 +36,48 @@ TEST(PacketBuffer, JoinsPartsInOrder) {
     EXPECT_EQ(buffer.Size(), 0u);
 }
 
+// A holder given parts of its own block: the new block is made from them before the old one is
+// freed, and a reference into the owned block turns into a copy. Under the address sanitizer a
+// read of the freed block fails here at once.
+TEST(PacketBuffer, AssignsFromItsOwnBlock) {
+    using Bytes = std::vector<std::uint8_t>;
+    const struct Case {
+        const char* name;
+        void (*assign)(PacketBuffer& buffer);
+        Bytes expected;
+    } cases[] = {
+        {"the whole block, copied",
+         [](PacketBuffer& b) { b.Assign(b.Data(), b.Size(), BufferCopy::Copy); },
+         {1, 2, 3, 4, 5, 6}},
+        {"a middle part, copied",
+         [](PacketBuffer& b) { b.Assign(b.Data() + 2, 3, BufferCopy::Copy); },
+         {3, 4, 5}},
+        {"a part, referred to",
+         [](PacketBuffer& b) { b.Assign(b.Data() + 4, 2, BufferCopy::Refer); },
+         {5, 6}},
+        {"two parts joined",
+         [](PacketBuffer& b) { b.Assign2(b.Data() + 3, b.Data(), 3, 2); },
+         {4, 5, 6, 1, 2}},
+        {"three parts, one missing",
+         [](PacketBuffer& b) { b.Assign3(b.Data() + 5, nullptr, b.Data(), 1, 2, 6); },
+         {6, 0, 0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes start = {1, 2, 3, 4, 5, 6};
+        PacketBuffer buffer;
+        buffer.Assign(start.data(), start.size(), BufferCopy::Copy);
+        c.assign(buffer);
+        EXPECT_EQ(Contents(buffer), c.expected);
+    }
+
+    // A holder that refers to the caller's block may refer to a part of that block again.
+    const std::uint8_t outside[4] = {7, 8, 9, 10};
+    PacketBuffer referring;
+    referring.Assign(outside, 4, BufferCopy::Refer);
+    referring.Assign(referring.Data() + 1, 2, BufferCopy::Refer);
+    EXPECT_EQ(referring.Data(), outside + 1);
+    EXPECT_EQ(Contents(referring), (Bytes{8, 9}));
+}
+
 } // namespace
