@@ -3,6 +3,7 @@
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
+#include "platform/net/SocketControl.h"
 #include "platform/window/Wnd.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/MessageFrame.h"
@@ -62,11 +63,12 @@ bool CCommunicationLayer::CanSend() const {
     return LocalMode == 0 && Reconnecting == 0;
 }
 
-void CCommunicationLayer::SendPacked(MessageHeader* header, std::span<const std::uint8_t> body) {
+SendStatus CCommunicationLayer::SendPacked(MessageHeader* header,
+                                           std::span<const std::uint8_t> body) {
     if (LocalMode == 0 && !m_connected)
-        return;
+        return SendStatus::Dropped;
     if (PlayerRole != kPlayerRole && !WatcherMaySend(header->type))
-        return;
+        return SendStatus::Dropped;
     if (LocalMode != 0) {
         // As if the server had sent it: length = body size, no trailer, no counter step. The
         // receivers are posted to, so the sender sees its own message only after returning.
@@ -76,7 +78,7 @@ void CCommunicationLayer::SendPacked(MessageHeader* header, std::span<const std:
         looped.length = header->length;
         if (g_host)
             g_host->DispatchToReceivers(looped, looped.length > 0 ? body.data() : nullptr);
-        return;
+        return SendStatus::LoopedBack;
     }
     if (header->type == MSG_CHAT && !SequencesReceived)
         header->type = MSG_CHAT_EARLY;
@@ -88,15 +90,21 @@ void CCommunicationLayer::SendPacked(MessageHeader* header, std::span<const std:
             early.type = MSG_LEAVE_EARLY;
             early.length = static_cast<std::int32_t>(WireSize<UserSeatBody>);
             const UserSeatBody seat{static_cast<std::int32_t>(me->id), me->seatno};
-            SendGameMessage(&early, &seat);
+            const SendStatus status = SendGameMessage(&early, &seat);
             *header = early;
-            return;
+            return status;
         }
     }
-    SendFramed(header, body.first(static_cast<std::size_t>(header->length)));
+    return SendFramed(header, body.first(static_cast<std::size_t>(header->length)));
 }
 
-void CCommunicationLayer::SendFramed(MessageHeader* header, std::span<const std::uint8_t> body) {
+SendStatus CCommunicationLayer::SendFramed(MessageHeader* header,
+                                           std::span<const std::uint8_t> body) {
+    // The control takes a frame in one call with a 16-bit length. A cut frame would break the
+    // stream for the server, so a longer one is refused before the counter is stepped: the next
+    // frame then carries the value this one would have had.
+    if (body.size() > static_cast<std::size_t>(ISocketControl::kMaxSendBytes) - ClientFrameOverhead)
+        return SendStatus::TooLong;
     const std::vector<std::uint8_t> frame = FrameClientMessage(header->type, body);
     header->length = static_cast<std::int32_t>(body.size() + MessageTrailerSize);
     header->sequence = m_nSequence_Client;
@@ -104,20 +112,21 @@ void CCommunicationLayer::SendFramed(MessageHeader* header, std::span<const std:
     if (!Host().SendFrame(frame))
         throw SocketControlMissing();
     ReArmKeepAlive();
+    return SendStatus::Sent;
 }
 
-void CCommunicationLayer::SendChatMessage(MessageHeader* header, const std::uint8_t* body,
-                                          int unused) {
+SendStatus CCommunicationLayer::SendChatMessage(MessageHeader* header, const std::uint8_t* body,
+                                                int unused) {
     (void)unused;
     if (!header || header->length < 0 || (header->length > 0 && !body))
-        return;
+        return SendStatus::Dropped;
     if (LocalMode != 0 || !m_connected)
-        return;
+        return SendStatus::Dropped;
     if (PlayerRole != kPlayerRole && !WatcherMayChat(header->type))
-        return;
+        return SendStatus::Dropped;
     if (header->type == MSG_CHAT && !SequencesReceived)
         header->type = MSG_CHAT_EARLY;
-    SendFramed(header, std::span(body, static_cast<std::size_t>(header->length)));
+    return SendFramed(header, std::span(body, static_cast<std::size_t>(header->length)));
 }
 
 void CCommunicationLayer::SendKeepAlive() {

@@ -19,8 +19,9 @@ struct SequenceBody;
 class ICommunicationHost {
 public:
     virtual ~ICommunicationHost() = default;
-    // The socket control's send (its method 5) with one whole frame. False when the control's
-    // interface is missing; the send's own result is not looked at.
+    // The socket control's send (its method 5) with one whole frame, never longer than the
+    // control's send length (ISocketControl::kMaxSendBytes). False when the control's interface
+    // is missing; the send's own result is not looked at.
     virtual bool SendFrame(std::span<const std::uint8_t> frame) = 0;
     // The main frame's broadcast (ReceiverList::DispatchToReceivers).
     virtual void DispatchToReceivers(const MessageHeader& header, const std::uint8_t* body) = 0;
@@ -33,6 +34,17 @@ public:
 class SocketControlMissing : public std::runtime_error {
 public:
     SocketControlMissing() : std::runtime_error("the socket control is missing") {}
+};
+
+// What became of a message handed to the layer. Senders may ignore it: the send rules drop
+// messages without a report, and the transport's own losses are noticed by the receive watchdog.
+enum class SendStatus {
+    Sent,       // framed and handed to the socket control
+    LoopedBack, // local mode: posted to the receivers as if received
+    Dropped,    // a send rule dropped it (no header or body, not connected, a watcher's type,
+                // chat in local mode)
+    TooLong,    // the frame would be longer than the socket control can send in one call: refused
+                // whole, nothing sent, the counter not stepped and the keep-alive not re-armed
 };
 
 inline constexpr UINT_PTR KeepAliveTimerId = 3;
@@ -66,21 +78,22 @@ public:
     // re-arms the keep-alive timer. On return the header holds the length, sequence and digest
     // of the frame sent. A length above the record's size is cut to it.
     template <class Record>
-    void SendGameMessage(MessageHeader* header, const Record* record, int unused = 0) {
+    SendStatus SendGameMessage(MessageHeader* header, const Record* record, int unused = 0) {
         (void)unused;
         if (!header || !record)
-            return;
+            return SendStatus::Dropped;
         const auto body = PackBody(*record);
         header->length =
             std::clamp<std::int32_t>(header->length, 0, static_cast<std::int32_t>(body.size()));
-        SendPacked(header, std::span<const std::uint8_t>(body.data(), body.size()));
+        return SendPacked(header, std::span<const std::uint8_t>(body.data(), body.size()));
     }
 
     // The chat pane's send of its packed chat message (body already in wire form, header length
     // = its size): the same rules, but the watcher may send only keep-alive, chat, leave and
     // user-leave, nothing happens in local mode (chat is never looped back) and there is no
-    // early-leave substitution.
-    void SendChatMessage(MessageHeader* header, const std::uint8_t* body, int unused = 0);
+    // early-leave substitution. A body too long for one frame of the socket control is refused
+    // (TooLong), never cut.
+    SendStatus SendChatMessage(MessageHeader* header, const std::uint8_t* body, int unused = 0);
 
     // Local mode, or the server's sequences not yet arrived: nothing. Otherwise the counter is
     // stepped, the 49-byte keep-alive frame is sent and the timer re-armed. Neither the
@@ -93,8 +106,8 @@ public:
 
 private:
     CCommunicationLayer() = default;
-    void SendPacked(MessageHeader* header, std::span<const std::uint8_t> body);
-    void SendFramed(MessageHeader* header, std::span<const std::uint8_t> body);
+    SendStatus SendPacked(MessageHeader* header, std::span<const std::uint8_t> body);
+    SendStatus SendFramed(MessageHeader* header, std::span<const std::uint8_t> body);
 
     bool m_connected = false;
 };

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,9 @@ public:
     // Starts connecting; the outcome arrives as OnSockConnect. False when the call itself is
     // refused (no host, a port outside 1..65535).
     virtual bool Connect(const std::string& host, std::int32_t port) = 0;
-    // Queues one whole block for sending; returns the length queued, 0 when not connected.
+    // Queues one whole block of 1..kMaxSendBytes bytes for sending; returns the length queued, 0
+    // when not connected. A caller with a longer block must not cut it to fit: the length is a
+    // 16-bit number, so nothing longer can be said.
     virtual std::int16_t Send(const BYTE* data, std::int16_t length) = 0;
     virtual void SetProxy(std::int16_t kind, const std::string& host, std::int32_t port) = 0;
     virtual void SetProxyWithCredentials(std::int16_t kind, const std::string& host,
@@ -45,6 +48,7 @@ public:
     // Asks for the next `count` received bytes (1..kMaxReadBytes); false otherwise.
     virtual bool ReadBytes(std::int32_t count) = 0;
 
+    static constexpr std::int32_t kMaxSendBytes = std::numeric_limits<std::int16_t>::max();
     static constexpr std::int32_t kMaxReadBytes = 1 << 20;
 };
 

@@ -5,6 +5,7 @@
 #include "model/PlayerRecord.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
+#include "platform/net/SocketControl.h"
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/window/MessageLoop.h"
 #include "protocol/BodyRecords.h"
@@ -130,24 +131,36 @@ TEST_F(CommunicationLayerTest, SendRules) {
         std::int32_t headerLength;
         std::size_t frameSize;
         std::int16_t loopedType; // 0: nothing reaches the receivers
+        SendStatus status;
     } cases[] = {
-        {"player's move", 4, false, true, true, true, Send::Move, MSG_MOVE, 37, 69, 0},
-        {"not connected", 4, false, false, true, true, Send::Move, 0, 0, 0, 0},
-        {"watcher's move", 5, false, true, true, true, Send::Move, 0, 0, 0, 0},
-        {"watcher's leave", 5, false, true, true, true, Send::Leave, MSG_LEAVE, 25, 57, 0},
+        {"player's move", 4, false, true, true, true, Send::Move, MSG_MOVE, 37, 69, 0,
+         SendStatus::Sent},
+        {"not connected", 4, false, false, true, true, Send::Move, 0, 0, 0, 0, SendStatus::Dropped},
+        {"watcher's move", 5, false, true, true, true, Send::Move, 0, 0, 0, 0, SendStatus::Dropped},
+        {"watcher's leave", 5, false, true, true, true, Send::Leave, MSG_LEAVE, 25, 57, 0,
+         SendStatus::Sent},
         {"watcher's user leave", 5, false, true, true, true, Send::UserLeave, MSG_USER_LEAVE, 29,
-         61, 0},
-        {"watcher's action", 5, false, true, true, true, Send::Action, MSG_ACTION, 245, 277, 0},
-        {"watcher's chat", 5, false, true, true, true, Send::Chat, MSG_CHAT, 22, 54, 0},
-        {"layout", 4, false, true, true, true, Send::Layout, MSG_LAYOUT, 177, 209, 0},
-        {"early chat", 4, false, true, false, true, Send::Chat, MSG_CHAT_EARLY, 22, 54, 0},
-        {"early leave", 4, false, true, false, true, Send::Leave, MSG_LEAVE_EARLY, 25, 57, 0},
-        {"early leave without me", 4, false, true, false, false, Send::Leave, MSG_LEAVE, 25, 57, 0},
+         61, 0, SendStatus::Sent},
+        {"watcher's action", 5, false, true, true, true, Send::Action, MSG_ACTION, 245, 277, 0,
+         SendStatus::Sent},
+        {"watcher's chat", 5, false, true, true, true, Send::Chat, MSG_CHAT, 22, 54, 0,
+         SendStatus::Sent},
+        {"layout", 4, false, true, true, true, Send::Layout, MSG_LAYOUT, 177, 209, 0,
+         SendStatus::Sent},
+        {"early chat", 4, false, true, false, true, Send::Chat, MSG_CHAT_EARLY, 22, 54, 0,
+         SendStatus::Sent},
+        {"early leave", 4, false, true, false, true, Send::Leave, MSG_LEAVE_EARLY, 25, 57, 0,
+         SendStatus::Sent},
+        {"early leave without me", 4, false, true, false, false, Send::Leave, MSG_LEAVE, 25, 57, 0,
+         SendStatus::Sent},
         // The early form is not on the watcher's list, so it is dropped when it starts again.
-        {"watcher's early leave", 5, false, true, false, true, Send::Leave, 0, 0, 0, 0},
-        {"local move", 4, true, false, false, true, Send::Move, 0, 0, 0, MSG_MOVE},
-        {"local move connected", 4, true, true, true, true, Send::Move, 0, 0, 0, MSG_MOVE},
-        {"local chat", 4, true, true, true, true, Send::Chat, 0, 0, 0, 0},
+        {"watcher's early leave", 5, false, true, false, true, Send::Leave, 0, 0, 0, 0,
+         SendStatus::Dropped},
+        {"local move", 4, true, false, false, true, Send::Move, 0, 0, 0, MSG_MOVE,
+         SendStatus::LoopedBack},
+        {"local move connected", 4, true, true, true, true, Send::Move, 0, 0, 0, MSG_MOVE,
+         SendStatus::LoopedBack},
+        {"local chat", 4, true, true, true, true, Send::Chat, 0, 0, 0, 0, SendStatus::Dropped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,43 +177,45 @@ TEST_F(CommunicationLayerTest, SendRules) {
         Layer().SetConnected(c.connected);
 
         const MoveRecord move = SampleMove();
+        SendStatus status{};
         switch (c.send) {
         case Send::Move: {
             MessageHeader header = Header(MSG_MOVE, 20);
-            Layer().SendGameMessage(&header, &move);
+            status = Layer().SendGameMessage(&header, &move);
             break;
         }
         case Send::Leave: {
             MessageHeader header = Header(MSG_LEAVE, 8);
             const UserStatusBody leave{70001, 2, 0};
-            Layer().SendGameMessage(&header, &leave);
+            status = Layer().SendGameMessage(&header, &leave);
             break;
         }
         case Send::UserLeave: {
             MessageHeader header = Header(MSG_USER_LEAVE, 12);
             const UserLeaveBody leave{70001, 2, -1, 0};
-            Layer().SendGameMessage(&header, &leave);
+            status = Layer().SendGameMessage(&header, &leave);
             break;
         }
         case Send::Layout: {
             MessageHeader header = Header(MSG_LAYOUT, 160);
             const LayoutRecord layout;
-            Layer().SendGameMessage(&header, &layout);
+            status = Layer().SendGameMessage(&header, &layout);
             break;
         }
         case Send::Action: {
             MessageHeader header = Header(MSG_ACTION, 228);
             const ActionRequest action;
-            Layer().SendGameMessage(&header, &action);
+            status = Layer().SendGameMessage(&header, &action);
             break;
         }
         case Send::Chat: {
             const std::uint8_t chat[5] = {'h', 'e', 'l', 'l', 'o'};
             MessageHeader header = Header(MSG_CHAT, 5);
-            Layer().SendChatMessage(&header, chat);
+            status = Layer().SendChatMessage(&header, chat);
             break;
         }
         }
+        EXPECT_EQ(status, c.status);
         EXPECT_TRUE(seen.empty()) << "a loop-back is posted, never delivered inside the send";
         harness.PumpUntilIdle();
 
@@ -360,6 +375,34 @@ TEST_F(CommunicationLayerTest, AMissingSocketControlIsRaisedToTheSender) {
     host.controlPresent = false;
     header = Header(MSG_LOGIN, 16);
     EXPECT_THROW(Layer().SendGameMessage(&header, &login), SocketControlMissing);
+}
+
+// The socket control sends a frame in one call of at most kMaxSendBytes: a longer frame is refused
+// whole. The refusal must leave no trace in the session: no bytes, no counter step (the server
+// would see a gap), no re-armed keep-alive.
+TEST_F(CommunicationLayerTest, AFrameLongerThanTheControlCanSendIsRefusedWhole) {
+    Layer().SetConnected(true);
+    SequencesReceived = 1;
+    m_nSequence_Client = 500;
+    const std::size_t largest = ISocketControl::kMaxSendBytes - ClientFrameOverhead;
+    const Bytes text(largest + 1, 'x');
+
+    MessageHeader tooLong = Header(MSG_CHAT, static_cast<std::int32_t>(largest + 1));
+    const MessageHeader asGiven = tooLong;
+    EXPECT_EQ(Layer().SendChatMessage(&tooLong, text.data()), SendStatus::TooLong);
+    EXPECT_TRUE(host.frames.empty());
+    EXPECT_EQ(m_nSequence_Client, 500);
+    EXPECT_EQ(tooLong.length, asGiven.length);
+    harness.Advance(KeepAlivePeriodMs);
+    EXPECT_TRUE(ticks.empty()) << "a refused frame must not arm the keep-alive";
+
+    MessageHeader fits = Header(MSG_CHAT, static_cast<std::int32_t>(largest));
+    EXPECT_EQ(Layer().SendChatMessage(&fits, text.data()), SendStatus::Sent);
+    ASSERT_EQ(host.frames.size(), 1u);
+    EXPECT_EQ(host.frames[0].size(), static_cast<std::size_t>(ISocketControl::kMaxSendBytes));
+    const SentFrame sent = Decode(host.frames[0]);
+    EXPECT_EQ(sent.header.sequence, 501) << "the frame after a refusal takes the next value";
+    EXPECT_EQ(sent.body, Bytes(text.begin(), text.end() - 1));
 }
 
 TEST_F(CommunicationLayerTest, ALengthBeyondTheRecordIsCutToIt) {
