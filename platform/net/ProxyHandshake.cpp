@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t kMaxHttpReply = 16 * 1024;
+constexpr std::size_t kMaxSocks5HostName = 255;
 
 std::string Base64(const std::string& text) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -90,11 +91,15 @@ ProxyHandshake::Bytes ProxyHandshake::Begin() {
         return request;
     }
     case PROXY_SOCKS5:
+    case PROXY_SOCKS5_PASSWORD: {
+        // A SOCKS5 request gives a target name's length in one byte: a longer name cannot be
+        // asked for, and a cut one would reach some other host. Refused before anything is sent.
+        std::uint8_t address[4];
+        if (!IsIpv4(m_targetHost, address) && m_targetHost.size() > kMaxSocks5HostName)
+            return Fail("SOCKS5 target name longer than 255 bytes");
         m_step = Step::Socks5Method;
-        return {5, 1, 0};
-    case PROXY_SOCKS5_PASSWORD:
-        m_step = Step::Socks5Method;
-        return {5, 1, 2};
+        return {5, 1, static_cast<std::uint8_t>(m_proxy.kind == PROXY_SOCKS5 ? 0 : 2)};
+    }
     case PROXY_HTTP_CONNECT: {
         const std::string target = m_targetHost + ":" + std::to_string(m_targetPort);
         std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";

@@ -34,7 +34,9 @@ public:
     ProxyHandshake(const ProxySettings& proxy, const std::string& targetHost,
                    std::uint16_t targetPort);
 
-    // The first bytes to send once the connection to the proxy is open.
+    // The first bytes to send once the connection to the proxy is open. Nothing, and the state
+    // Failed, when the target cannot be asked for at all (a SOCKS5 target name over 255 bytes):
+    // the caller then sends nothing and reports the connect as failed.
     Bytes Begin();
     // Takes bytes from the proxy; returns what to send next (often nothing).
     Bytes Feed(const std::uint8_t* data, std::size_t size);

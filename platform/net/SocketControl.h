@@ -35,7 +35,8 @@ public:
     // Drops the connection, the proxy setting, buffered bytes and any event not yet delivered.
     virtual void Reset() = 0;
     // Starts connecting; the outcome arrives as OnSockConnect. False when the call itself is
-    // refused (no host, a port outside 1..65535).
+    // refused (no host, a port outside 1..65535). A target the proxy set cannot be asked for (a
+    // name over 255 bytes through SOCKS5) fails that way too, with nothing sent to the proxy.
     virtual bool Connect(const std::string& host, std::int32_t port) = 0;
     // Queues one whole block of 1..kMaxSendBytes bytes for sending; returns the length queued, 0
     // when not connected. A caller with a longer block must not cut it to fit: the length is a

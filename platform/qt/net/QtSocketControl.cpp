@@ -30,6 +30,7 @@ void QtSocketControl::Reset() {
     }
     m_proxy = ProxySettings();
     m_handshake.reset();
+    m_greeting.clear();
     m_phase = Phase::Idle;
     m_received.clear();
     m_wanted = 0;
@@ -64,6 +65,16 @@ bool QtSocketControl::Connect(const std::string& host, std::int32_t port) {
     m_targetPort = static_cast<std::uint16_t>(port);
     m_received.clear();
     m_handshake.reset();
+    m_greeting.clear();
+    if (m_proxy.Active()) {
+        // A target the proxy cannot be asked for fails before any connection is opened.
+        m_handshake = std::make_unique<ProxyHandshake>(m_proxy, m_targetHost, m_targetPort);
+        m_greeting = m_handshake->Begin();
+        if (m_handshake->GetState() == ProxyHandshake::State::Failed) {
+            Finish(false);
+            return true;
+        }
+    }
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(m_socket.get(), &QTcpSocket::connected, this, [this] { OnConnected(); });
@@ -87,8 +98,7 @@ void QtSocketControl::OnConnected() {
         return;
     }
     m_phase = Phase::Handshake;
-    m_handshake = std::make_unique<ProxyHandshake>(m_proxy, m_targetHost, m_targetPort);
-    WriteRaw(m_handshake->Begin());
+    WriteRaw(m_greeting);
 }
 
 void QtSocketControl::WriteRaw(const std::vector<std::uint8_t>& bytes) {

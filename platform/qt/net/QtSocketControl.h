@@ -46,6 +46,7 @@ private:
     QTimer m_connectTimer;
     ProxySettings m_proxy;
     std::unique_ptr<ProxyHandshake> m_handshake;
+    std::vector<std::uint8_t> m_greeting; // the handshake's first bytes, made at Connect
     std::string m_targetHost;
     std::uint16_t m_targetPort = 0;
     Phase m_phase = Phase::Idle;

@@ -93,6 +93,44 @@ TEST(ProxyHandshake, Socks5WithPassword) {
     EXPECT_EQ(noMethod.GetState(), ProxyHandshake::State::Failed);
 }
 
+// A SOCKS5 request carries a target name's length in one byte: 255 bytes is the longest name
+// it can ask for; a longer one is refused before the first byte, never cut. The other kinds
+// carry names of any length.
+TEST(ProxyHandshake, TargetNameLengths) {
+    const struct Case {
+        std::int16_t kind;
+        std::size_t length;
+        bool refused;
+    } cases[] = {
+        {PROXY_SOCKS5, 255, false},          {PROXY_SOCKS5, 256, true},
+        {PROXY_SOCKS5_PASSWORD, 255, false}, {PROXY_SOCKS5_PASSWORD, 1000, true},
+        {PROXY_SOCKS4, 1000, false},         {PROXY_HTTP_CONNECT, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.length << " bytes");
+        const std::string name(c.length, 'n');
+        ProxyHandshake handshake(Proxy(c.kind, "u", "p"), name, 80);
+        const Bytes greeting = handshake.Begin();
+        if (c.refused) {
+            EXPECT_TRUE(greeting.empty());
+            EXPECT_EQ(handshake.GetState(), ProxyHandshake::State::Failed);
+            EXPECT_TRUE(Feed(handshake, {5, 0}).empty());
+            continue;
+        }
+        EXPECT_FALSE(greeting.empty());
+        EXPECT_EQ(handshake.GetState(), ProxyHandshake::State::Running);
+        if (c.kind == PROXY_SOCKS5 || c.kind == PROXY_SOCKS5_PASSWORD) {
+            if (c.kind == PROXY_SOCKS5_PASSWORD)
+                Feed(handshake, {5, 2});
+            const Bytes request =
+                Feed(handshake, c.kind == PROXY_SOCKS5 ? Bytes{5, 0} : Bytes{1, 0});
+            ASSERT_EQ(request.size(), 4 + 1 + c.length + 2);
+            EXPECT_EQ(request[3], 3);
+            EXPECT_EQ(request[4], c.length);
+        }
+    }
+}
+
 TEST(ProxyHandshake, HttpConnect) {
     ProxyHandshake handshake(Proxy(PROXY_HTTP_CONNECT, "Aladdin", "open sesame"), "10.0.0.5", 443);
     const Bytes request = handshake.Begin();

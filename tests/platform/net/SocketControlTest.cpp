@@ -236,6 +236,33 @@ TEST_F(SocketControl, AProxyThatNeverAnswersTimesOut) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
 }
 
+// A SOCKS5 request cannot name a target of more than 255 bytes: such a connect fails with nothing
+// sent to the proxy, while a name of 255 bytes goes out whole.
+TEST_F(SocketControl, ASocks5TargetNameTooLongFailsWithNothingSent) {
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    Client client;
+    client.m_control->SetProxy(PROXY_SOCKS5, "127.0.0.1", proxy.serverPort());
+    ASSERT_TRUE(client.m_control->Connect(std::string(256, 'n'), 80));
+    ASSERT_TRUE(SpinUntil([&] { return !client.m_statuses.empty(); }));
+    EXPECT_EQ(client.m_statuses, std::vector<std::int16_t>{0});
+
+    // The first connection the proxy sees must be the next one, and its first bytes the greeting.
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(client.m_control->Connect(longest, 80));
+    ASSERT_TRUE(SpinUntil([&] { return proxy.hasPendingConnections(); }));
+    QTcpSocket* seen = proxy.nextPendingConnection();
+    ASSERT_TRUE(SpinUntil([&] { return seen->bytesAvailable() >= 3; }));
+    EXPECT_EQ(seen->read(3), QByteArray("\x05\x01\x00", 3));
+    seen->write(QByteArray("\x05\x00", 2));
+    const qint64 requestSize = 4 + 1 + 255 + 2;
+    ASSERT_TRUE(SpinUntil([&] { return seen->bytesAvailable() >= requestSize; }));
+    const QByteArray request = seen->read(requestSize);
+    EXPECT_EQ(static_cast<std::uint8_t>(request[4]), 255);
+    EXPECT_EQ(request.mid(5, 255).toStdString(), longest);
+    EXPECT_FALSE(proxy.hasPendingConnections());
+}
+
 TEST_F(SocketControl, DataIsHandedOverOnlyFromTheEventLoop) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
