@@ -7,6 +7,7 @@
 #include "platform/net/SocketControl.h"
 #include "platform/qt/net/QtSocketControl.h"
 #include "protocol/MessageFrame.h"
+#include "protocol/MessageTypes.h"
 #include "protocol/ReceiveRules.h"
 #include "protocol/SequenceCounters.h"
 
@@ -192,18 +193,46 @@ TEST_F(SocketControl, ThroughTinyproxyWithBasicAuthentication) {
     RunSession(4, tinyproxy.Port(), "junqi", "pa55word");
 }
 
+// The target is a live peer, so the password is the only reason a connect can fail: the same
+// proxy with the right password reaches the peer right after. The peer takes one client only, so
+// had the refused attempt got through, the second one could not.
 TEST_F(SocketControl, WrongProxyCredentialsFailTheConnect) {
-    ProxyServer microsocks(ProxyServer::Kind::MicrosocksPassword, "junqi", "pa55word");
-    ProxyServer tinyproxy(ProxyServer::Kind::TinyproxyBasic, "junqi", "pa55word");
-    ASSERT_NE(microsocks.Port(), 0) << microsocks.Error();
-    ASSERT_NE(tinyproxy.Port(), 0) << tinyproxy.Error();
-    for (const auto& [kind, port] : {std::pair{std::int16_t{3}, microsocks.Port()},
-                                     std::pair{std::int16_t{4}, tinyproxy.Port()}}) {
-        Client client;
-        client.m_control->SetProxyWithCredentials(kind, "127.0.0.1", port, "junqi", "wrong");
-        ASSERT_TRUE(client.m_control->Connect("127.0.0.1", 9));
-        ASSERT_TRUE(SpinUntil([&] { return !client.m_statuses.empty(); })) << kind;
-        EXPECT_EQ(client.m_statuses, std::vector<std::int16_t>{0}) << kind;
+    const struct Case {
+        std::int16_t kind;
+        ProxyServer::Kind server;
+    } cases[] = {{PROXY_SOCKS5_PASSWORD, ProxyServer::Kind::MicrosocksPassword},
+                 {PROXY_HTTP_CONNECT, ProxyServer::Kind::TinyproxyBasic}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        ProxyServer proxy(c.server, "junqi", "pa55word");
+        ASSERT_NE(proxy.Port(), 0) << proxy.Error();
+        PeerProcess peer(R"([{"expect": 1}, {"send": [{"type": 3003, "body_hex": "00000001"}]}])");
+        const int port = peer.WaitForPort();
+        ASSERT_NE(port, 0) << peer.Error();
+
+        Client wrong;
+        wrong.m_control->SetProxyWithCredentials(c.kind, "127.0.0.1", proxy.Port(), "junqi",
+                                                 "pa55wore");
+        ASSERT_TRUE(wrong.m_control->Connect("127.0.0.1", port));
+        ASSERT_TRUE(SpinUntil([&] { return !wrong.m_statuses.empty(); }));
+        EXPECT_EQ(wrong.m_statuses, std::vector<std::int16_t>{0});
+
+        Client right;
+        right.m_control->SetProxyWithCredentials(c.kind, "127.0.0.1", proxy.Port(), "junqi",
+                                                 "pa55word");
+        ASSERT_TRUE(right.m_control->Connect("127.0.0.1", port));
+        ASSERT_TRUE(SpinUntil([&] { return !right.m_statuses.empty(); }));
+        ASSERT_EQ(right.m_statuses, std::vector<std::int16_t>{1});
+        const Bytes frame = FrameClientMessage(MSG_KEEPALIVE, {});
+        EXPECT_EQ(right.m_control->Send(frame.data(), static_cast<std::int16_t>(frame.size())),
+                  static_cast<std::int16_t>(frame.size()));
+        ASSERT_TRUE(SpinUntil([&] { return right.m_messages.size() == 1; }));
+        EXPECT_EQ(right.m_messages[0].type, 3003);
+        int exitCode = -1;
+        const std::vector<std::string> report = peer.Finish(&exitCode);
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_FALSE(report.empty());
+        EXPECT_NE(report[0].find("type=3011"), std::string::npos) << report[0];
     }
 }
 
