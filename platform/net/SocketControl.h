@@ -4,6 +4,12 @@
 // the game thread, from the event loop, never from inside one of the calls. A data event hands
 // over exactly the number of bytes the last ReadBytes asked for, however TCP cut them up.
 //
+// Received bytes wait in the control until they are asked for, up to kMaxBufferedBytes. Past
+// that the game has stopped reading while the peer goes on sending, and the control breaks the
+// connection: the waiting bytes are dropped and OnSockConnect(0) is reported, so the game treats
+// it as a failed connection and reconnects. A connection the peer closes or the network loses is
+// not reported; the game notices the silence by its receive watchdog.
+//
 // Proxies. The host describes a proxy by flags; the connection code turns them into a kind:
 //   kind 1  SOCKS4 (no credentials; a target given by name is sent the SOCKS4a way)
 //   kind 2  SOCKS5 without authentication
@@ -23,7 +29,8 @@
 class ISocketControlEvents {
 public:
     virtual ~ISocketControlEvents() = default;
-    // 1 connected (through the proxy, when one is set), 0 the connect failed or timed out.
+    // 1 connected (through the proxy, when one is set); 0 the connect failed or timed out, or
+    // the control broke the connection because too many received bytes were waiting.
     virtual void OnSockConnect(std::int16_t status) = 0;
     // The bytes asked for; valid during the call only.
     virtual void OnSockReceive(const BYTE* data, std::int32_t count) = 0;
@@ -51,6 +58,9 @@ public:
 
     static constexpr std::int32_t kMaxSendBytes = std::numeric_limits<std::int16_t>::max();
     static constexpr std::int32_t kMaxReadBytes = 1 << 20;
+    // Four of the largest reads: a frame the game accepts (a 32-byte header, then a body of at
+    // most 1 MiB) fits with room for the frames that arrive behind it while it is being read.
+    static constexpr std::int32_t kMaxBufferedBytes = 4 * kMaxReadBytes;
 };
 
 // How controls are made: the Qt backend installs its factory at start-up. Without one no

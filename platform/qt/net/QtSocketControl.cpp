@@ -116,20 +116,36 @@ void QtSocketControl::OnReadyRead() {
             Finish(false);
         } else if (m_handshake->GetState() == ProxyHandshake::State::Done) {
             const auto leftover = m_handshake->TakeLeftover();
-            m_received.append(reinterpret_cast<const char*>(leftover.data()),
-                              static_cast<qsizetype>(leftover.size()));
-            Finish(true);
+            if (Buffer(reinterpret_cast<const char*>(leftover.data()),
+                       static_cast<qsizetype>(leftover.size())))
+                Finish(true);
         }
         return;
     }
     if (m_phase != Phase::Connected)
         return;
-    m_received.append(data);
-    ScheduleDelivery();
+    if (Buffer(data.constData(), data.size()))
+        ScheduleDelivery();
+}
+
+bool QtSocketControl::Buffer(const char* data, qsizetype size) {
+    m_received.append(data, size);
+    if (m_received.size() <= kMaxBufferedBytes)
+        return true;
+    // Nobody reads while the peer goes on sending: rather than hold an ever-growing backlog,
+    // the connection is given up and reported like a failed one. A delivery already queued
+    // belongs to the broken connection and is dropped with it.
+    ++m_generation;
+    m_received.clear();
+    m_wanted = 0;
+    m_deliveryScheduled = false;
+    Finish(false);
+    return false;
 }
 
 void QtSocketControl::OnError() {
-    // Once connected the control reports nothing more: the game notices silence by its watchdog.
+    // A connection lost once it was made is not reported: the game notices silence by its
+    // watchdog.
     if (m_phase == Phase::Connecting || m_phase == Phase::Handshake)
         Finish(false);
 }

@@ -29,6 +29,9 @@ public:
     // Makes the Qt backend's controls the ones CreateSocketControl returns.
     static void Install();
 
+    // Bytes received and not yet handed over (at most kMaxBufferedBytes).
+    std::int32_t BufferedBytes() const { return static_cast<std::int32_t>(m_received.size()); }
+
 private:
     enum class Phase { Idle, Connecting, Handshake, Connected };
 
@@ -37,6 +40,9 @@ private:
     void OnError();
     void OnTimeout();
     void Finish(bool connected);
+    // Takes bytes of the target's stream; false when they overflow the buffer and the
+    // connection was broken.
+    bool Buffer(const char* data, qsizetype size);
     void ScheduleDelivery();
     void Deliver();
     void WriteRaw(const std::vector<std::uint8_t>& bytes);

@@ -317,6 +317,43 @@ TEST_F(SocketControl, DataIsHandedOverOnlyFromTheEventLoop) {
     EXPECT_EQ(client.m_events, 1);
 }
 
+// A peer that floods a client that reads nothing: the control keeps up to kMaxBufferedBytes
+// waiting, and one byte more breaks the connection, reported as a failed connect, after which
+// nothing more is handed over and a new connect works.
+TEST_F(SocketControl, AFloodPastTheBufferBreaksTheConnection) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Client client;
+    client.m_autoRead = false;
+    auto* control = dynamic_cast<QtSocketControl*>(client.m_control.get());
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(client.m_control->Connect("127.0.0.1", server.serverPort()));
+    ASSERT_TRUE(
+        SpinUntil([&] { return server.hasPendingConnections() && !client.m_statuses.empty(); }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    bool peerSawTheEnd = false;
+    QObject::connect(peer, &QTcpSocket::disconnected, [&] { peerSawTheEnd = true; });
+
+    const qsizetype limit = ISocketControl::kMaxBufferedBytes;
+    peer->write(QByteArray(limit, 'f'));
+    ASSERT_TRUE(SpinUntil([&] { return control->BufferedBytes() == limit; }, 30000))
+        << control->BufferedBytes() << " bytes waiting";
+    EXPECT_EQ(client.m_statuses, std::vector<std::int16_t>{1}) << "the limit itself is kept";
+
+    peer->write("f", 1);
+    ASSERT_TRUE(SpinUntil([&] { return client.m_statuses.size() == 2; }));
+    EXPECT_EQ(client.m_statuses, (std::vector<std::int16_t>{1, 0}));
+    EXPECT_EQ(control->BufferedBytes(), 0);
+    EXPECT_TRUE(SpinUntil([&] { return peerSawTheEnd; }));
+
+    client.Call([&] { EXPECT_TRUE(client.m_control->ReadBytes(32)); });
+    EXPECT_EQ(client.m_control->Send(reinterpret_cast<const BYTE*>("x"), 1), 0);
+    ASSERT_TRUE(client.m_control->Connect("127.0.0.1", server.serverPort()));
+    ASSERT_TRUE(SpinUntil([&] { return client.m_statuses.size() == 3; }));
+    EXPECT_EQ(client.m_statuses.back(), 1);
+    EXPECT_EQ(client.m_events, 0) << "no byte of the broken connection may be handed over";
+}
+
 TEST_F(SocketControl, WithoutAFactoryNoControlIsMade) {
     SetSocketControlFactory(nullptr);
     Client client;
