@@ -10,13 +10,25 @@
 // it as a failed connection and reconnects. A connection the peer closes or the network loses is
 // not reported; the game notices the silence by its receive watchdog.
 //
-// Proxies. The host describes a proxy by flags; the connection code turns them into a kind:
+// Proxies. The control knows them by kind:
 //   kind 1  SOCKS4 (no credentials; a target given by name is sent the SOCKS4a way)
 //   kind 2  SOCKS5 without authentication
 //   kind 3  SOCKS5 with user name and password
 //   kind 4  HTTP CONNECT, with Basic authentication when credentials are given
 // Any other kind means a direct connection. The proxy password is kept in memory only: it is
 // never written to the debugger output or into an error text.
+//
+// The hall describes a proxy by three flags of its connect settings (use-proxy, the one it calls
+// "SOCKS4", authentication); the connection code, building the proxy set-up from them before
+// every connect, turns them into a call and a kind:
+//   use-proxy  "SOCKS4"  authentication  call                                        kind
+//   0          any       any             none: a direct connection
+//   not 0      0         any             SetProxy                                    1 SOCKS4
+//   not 0      1         0               SetProxyWithCredentials, empty credentials  2 SOCKS5
+//   not 0      1         not 0           SetProxyWithCredentials, user and password  3 SOCKS5
+//   not 0      other     0               SetProxy                                    4 HTTP
+//   not 0      other     not 0           SetProxyWithCredentials, user and password  4 HTTP
+// Despite its name the "SOCKS4" flag is the proxy's type: 0 SOCKS4, 1 SOCKS5, anything else HTTP.
 
 #include "platform/base/WinTypes.h"
 
