@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/Path.h"
 #include "platform/files/Directory.h"
 #include "platform/files/PrivateProfile.h"
 #include "platform/files/Registry.h"
@@ -72,8 +73,8 @@ bool CBaseTool::CreateDirectoryPath(const char* path) {
         first = false;
     }
     // The whole path is the last prefix; a path without any backslash creates nothing.
-    if (!first && text.back() != '\\' && GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES &&
-        CreateDirectory(path, nullptr))
+    if (!first && !EndsWithGbkBackslash(text) &&
+        GetFileAttributes(path) == INVALID_FILE_ATTRIBUTES && CreateDirectory(path, nullptr))
         SetFileAttributes(path, FILE_ATTRIBUTE_NORMAL);
     return PathIsDirectory(path) != FALSE;
 }

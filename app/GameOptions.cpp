@@ -26,7 +26,7 @@ std::string ParentOfExecutableFolder() {
             break;
         path.erase(last);
     }
-    if (path.empty() || path.back() != '\\')
+    if (!EndsWithGbkBackslash(path))
         path += '\\';
     return path;
 }
@@ -56,7 +56,7 @@ bool LoadGameOptions() {
     }
     if (ManualPath.empty()) {
         std::string base = folder;
-        if (base.empty() || base.back() != '\\')
+        if (!EndsWithGbkBackslash(base))
             base += '\\';
         ManualPath = base + "经典布局\\";
     }

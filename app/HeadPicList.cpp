@@ -30,7 +30,7 @@ bool CHeadPicList::Load() {
         AfxMessageBox("没有游戏安装大厅，不能单独运行该程序");
         return false;
     }
-    if (folder.back() != '\\')
+    if (!EndsWithGbkBackslash(folder))
         folder += '\\';
     const std::string library = folder + kPictureStyleFolder + kPictureLibraryName + "\\";
     if (!PathIsDirectory(library.c_str()))

@@ -31,3 +31,7 @@ std::size_t LastGbkBackslash(std::string_view gbkPath) {
     }
     return last;
 }
+
+bool EndsWithGbkBackslash(std::string_view gbkPath) {
+    return !gbkPath.empty() && LastGbkBackslash(gbkPath) == gbkPath.size() - 1;
+}

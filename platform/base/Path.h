@@ -13,6 +13,10 @@ std::string PosixPathFromWindows(std::string_view gbkPath);
 // a trail byte 0x5C is never taken for one; npos without a backslash.
 std::size_t LastGbkBackslash(std::string_view gbkPath);
 
+// Whether a GBK path ends with a backslash of its own, not with a two-byte character whose trail
+// byte is 0x5C. False for an empty path.
+bool EndsWithGbkBackslash(std::string_view gbkPath);
+
 // The reverse, for paths the system hands to the game code (the executable's folder, a file
 // chosen in a dialog): slashes become backslashes and the UTF-8 name becomes GBK.
 std::string WindowsPathFromPosix(std::string_view utf8Path);

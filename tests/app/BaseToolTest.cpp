@@ -90,6 +90,10 @@ TEST_F(BaseToolTest, CreateDirectoryPath) {
     EXPECT_FALSE(CBaseTool::CreateDirectoryPath(path.c_str())); // already there
     EXPECT_TRUE(CBaseTool::CreateDirectoryPath((base + "a\\b").c_str()));
     EXPECT_TRUE(std::filesystem::is_directory(m_folder.Path() + "/a/b"));
+    // The last folder's name ends in a GBK character whose trail byte is 0x5C: it is created too.
+    const std::string trail = base + "a\\\x8B\x5C";
+    EXPECT_TRUE(CBaseTool::CreateDirectoryPath(trail.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(PosixPathFromWindows(trail)));
     EXPECT_FALSE(CBaseTool::CreateDirectoryPath("nobackslash"));
     EXPECT_FALSE(std::filesystem::exists("nobackslash"));
 }

@@ -100,6 +100,17 @@ TEST_F(GameOptionsTest, LongExecutablePathsAreNotCut) {
     EXPECT_EQ(PictureDllPath, parent + "room\\headpics");
 }
 
+TEST_F(GameOptionsTest, FolderAboveEndingInATrailByte5C) {
+    // "\x8B\x5C" is one GBK character: the folder above the executable's still gets its separator.
+    const std::string above = m_folder.WindowsPath() + "hall\x8B\x5C";
+    std::filesystem::create_directories(PosixPathFromWindows(above + "\\bin"));
+    SetModuleFilePath(above + "\\bin\\junqi");
+    std::ofstream(PosixPathFromWindows(above + "\\bin\\chnGame.ini")) << "[reverovazodevizi]\n";
+    EXPECT_TRUE(LoadGameOptions());
+    EXPECT_EQ(PictureDllPath, above + "\\room\\headpics");
+    EXPECT_EQ(ManualPath, above + "\\bin\\经典布局\\");
+}
+
 TEST_F(GameOptionsTest, ReadBackAfterAnUnwritableFile) {
     // A folder in the place of the file: nothing is written, nothing is shown, true anyway; and
     // the folder is no options file to read either, so the options keep their values.

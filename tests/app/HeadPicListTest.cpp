@@ -1,5 +1,6 @@
 #include "app/HeadPicList.h"
 
+#include "platform/base/Path.h"
 #include "platform/files/Registry.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 
@@ -26,6 +27,14 @@ protected:
         std::filesystem::create_directories(m_folder.Path() + "/hall/room/headpics");
         m_folder.Write("hall/room/headpics/count.txt", count);
         SetAppPath(m_folder.WindowsPath() + "hall");
+    }
+    // The library in the GBK-named install folder hall, which the registry names as appPath.
+    void MakeLibraryIn(const std::string& hall, const std::string& appPath) {
+        const std::string library =
+            PosixPathFromWindows(m_folder.WindowsPath() + hall) + "/room/headpics";
+        std::filesystem::create_directories(library);
+        std::ofstream(library + "/count.txt") << "2";
+        SetAppPath(m_folder.WindowsPath() + appPath);
     }
 
     TemporaryFolder m_folder;
@@ -65,6 +74,20 @@ TEST_F(HeadPicListTest, CountNamesTheIcons) {
         list.EnsureLoaded(); // held: never loaded again
         EXPECT_EQ(list.m_icons.size(), c.icons);
         EXPECT_TRUE(list.m_secondIcons.empty());
+    }
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(HeadPicListTest, InstallFolderEndingInATrailByte5C) {
+    // "\x8B\x5C" is one GBK character; its second byte is no separator, so one is still added.
+    const std::string hall = "hall\x8B\x5C";
+    for (const std::string& appPath : {hall, hall + "\\"}) {
+        MakeLibraryIn(hall, appPath);
+        CHeadPicList list;
+        EXPECT_TRUE(list.Load()) << appPath;
+        EXPECT_EQ(list.m_icons.size(), 2u) << appPath;
+        ASSERT_EQ(list.m_libraries.size(), 1u) << appPath;
+        EXPECT_EQ(list.m_libraries[0], m_folder.WindowsPath() + hall + "\\room\\headpics\\");
     }
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }

@@ -28,3 +28,21 @@ TEST(Path, LastBackslashStepsOverGbkCharacters) {
     EXPECT_EQ(LastGbkBackslash("name.ini"), std::string_view::npos);
     EXPECT_EQ(LastGbkBackslash("x\\"), 1u);
 }
+
+TEST(Path, EndsWithABackslashOfItsOwn) {
+    const struct {
+        const char* path;
+        bool ends;
+    } cases[] = {
+        {"", false},
+        {"\\", true},
+        {"\\dir\\", true},
+        {"\\dir", false},
+        {"\\dir\\\x8B\x5C", false}, // a character whose trail byte is 0x5C
+        {"\\dir\\\x8B\x5C\\", true},
+        {"\\dir\\\x8B\x5C\x8B\x5C", false},
+        {"\\dir\\\x8B", false}, // a lead byte cut off at the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EndsWithGbkBackslash(c.path), c.ends) << c.path;
+}
