@@ -129,6 +129,10 @@ CArchive& CArchive::operator>>(std::string& text) {
     if (shortLength == 0xFF) {
         std::uint16_t middle = 0;
         *this >> middle;
+        // The class library's archive form reserves 0xFFFE here (it marks a wide text), and no
+        // writer of this form puts it as a length.
+        if (middle == 0xFFFE)
+            throw CArchiveException("reserved text length");
         length = middle;
         if (middle == 0xFFFF)
             *this >> length;

@@ -4,6 +4,7 @@
 // byte below 255, else 0xFF and a 16-bit length below 65534, else 0xFF, 0xFFFF and a 32-bit
 // length. Reading past the end of the file throws CArchiveException, so a reader of untrusted
 // files catches it and refuses the file; a text is only ever as long as the bytes that exist.
+// A 16-bit length of 0xFFFE is reserved by the form: reading one throws CArchiveException too.
 
 #include "platform/files/File.h"
 
