@@ -1,14 +1,10 @@
 #include "app/ActionSkin.h"
 
+#include "app/BitmapFile.h"
 #include "platform/files/Module.h"
 #include "platform/gdi/Resources.h"
 
 namespace {
-
-HBITMAP LoadBitmapFile(const std::string& path) {
-    return static_cast<HBITMAP>(
-        LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-}
 
 void ReadRect(const char* key, RECT& rect, const std::string& file) {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -16,30 +12,24 @@ void ReadRect(const char* key, RECT& rect, const std::string& file) {
     rect = RECT{left, top, right, bottom};
 }
 
-void Replace(HBITMAP& member, HBITMAP loaded) {
-    if (member)
-        DeleteObject(member);
-    member = loaded;
-}
-
 } // namespace
 
 CActionSkin::~CActionSkin() {
     for (HBITMAP* bitmap : {&m_hTopButtons, &m_hWordDialog, &m_hWordDialogMask, &m_hPreviewButton,
                             &m_hSendButton, &m_hCloseButton, &m_hListButton})
-        Replace(*bitmap, nullptr);
+        ReplaceBitmap(*bitmap, nullptr);
 }
 
 void CActionSkin::LoadSkin() {
     // The folder is built from the executable's whole path, however long it is.
     m_strFolder = GetModuleFolder() + "actionskin\\";
-    Replace(m_hTopButtons, LoadBitmapFile(m_strFolder + "topbtn.bmp"));
-    Replace(m_hWordDialog, LoadBitmapFile(m_strFolder + "worddlg.bmp"));
-    Replace(m_hWordDialogMask, LoadBitmapFile(m_strFolder + "worddlgmask.bmp"));
-    Replace(m_hPreviewButton, LoadBitmapFile(m_strFolder + "btnPreview.bmp"));
-    Replace(m_hSendButton, LoadBitmapFile(m_strFolder + "btnSend.bmp"));
-    Replace(m_hCloseButton, LoadBitmapFile(m_strFolder + "btnclose.bmp"));
-    Replace(m_hListButton, LoadBitmapFile(m_strFolder + "list.bmp"));
+    ReplaceBitmap(m_hTopButtons, LoadBitmapFile(m_strFolder + "topbtn.bmp"));
+    ReplaceBitmap(m_hWordDialog, LoadBitmapFile(m_strFolder + "worddlg.bmp"));
+    ReplaceBitmap(m_hWordDialogMask, LoadBitmapFile(m_strFolder + "worddlgmask.bmp"));
+    ReplaceBitmap(m_hPreviewButton, LoadBitmapFile(m_strFolder + "btnPreview.bmp"));
+    ReplaceBitmap(m_hSendButton, LoadBitmapFile(m_strFolder + "btnSend.bmp"));
+    ReplaceBitmap(m_hCloseButton, LoadBitmapFile(m_strFolder + "btnclose.bmp"));
+    ReplaceBitmap(m_hListButton, LoadBitmapFile(m_strFolder + "list.bmp"));
     m_strDefaultPreview = m_strFolder + "defaultPreview.gif";
 
     const std::string file = m_strFolder + "config.ini";

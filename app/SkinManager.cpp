@@ -1,6 +1,7 @@
 #include "app/SkinManager.h"
 
 #include "app/ActionSkin.h"
+#include "app/BitmapFile.h"
 #include "app/IniFile.h"
 #include "model/SharedWords.h"
 #include "platform/files/Module.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr const char* kSection = "chess";
-
-HBITMAP LoadBitmapFile(const std::string& path) {
-    return static_cast<HBITMAP>(
-        LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-}
 
 SkinAlignment AlignmentOf(int value) {
     return value == 0 ? SkinAlignNear : value == 2 ? SkinAlignFar : SkinAlignCenter;
