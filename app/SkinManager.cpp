@@ -68,10 +68,9 @@ RECT RectFrom(const SkinPair& point, const SkinPair& size) {
 
 CSkinManager::~CSkinManager() {
     // The process-wide skin is never destroyed; a manager that is (a test's) frees its bitmaps.
-    for (HBITMAP bitmap : {m_hFrameBack, m_hMinimize, m_hClose, m_hHallButton, m_hSetButton,
-                           m_hHelpButton, m_hExitButton, m_hDigits})
-        if (bitmap)
-            DeleteObject(bitmap);
+    for (HBITMAP* bitmap : {&m_hFrameBack, &m_hMinimize, &m_hClose, &m_hHallButton, &m_hSetButton,
+                            &m_hHelpButton, &m_hExitButton, &m_hDigits})
+        ReplaceBitmap(*bitmap, nullptr);
 }
 
 bool CSkinManager::Load() {
@@ -91,14 +90,16 @@ bool CSkinManager::LoadForScreen(int screenWidth) {
     m_strSampleFile = m_strFolder + "sample.swf";
     m_strActiveTokenFile = m_strFolder + "activetoken.gif";
 
-    m_hFrameBack = LoadBitmapFile(m_strFolder + (SeatCount == 2 ? "frmback2.bmp" : "frmback4.bmp"));
-    m_hMinimize = LoadBitmapFile(m_strFolder + "min.bmp");
-    m_hClose = LoadBitmapFile(m_strFolder + "close.bmp");
-    m_hHallButton = LoadBitmapFile(m_strFolder + "hallbtn.bmp");
-    m_hSetButton = LoadBitmapFile(m_strFolder + "setbtn.bmp");
-    m_hHelpButton = LoadBitmapFile(m_strFolder + "helpbtn.bmp");
-    m_hExitButton = LoadBitmapFile(m_strFolder + "exitbtn.bmp");
-    m_hDigits = LoadBitmapFile(m_strFolder + "num.bmp");
+    // A manager loaded again (a test's) lets go of the bitmaps of the earlier load.
+    ReplaceBitmap(m_hFrameBack,
+                  LoadBitmapFile(m_strFolder + (SeatCount == 2 ? "frmback2.bmp" : "frmback4.bmp")));
+    ReplaceBitmap(m_hMinimize, LoadBitmapFile(m_strFolder + "min.bmp"));
+    ReplaceBitmap(m_hClose, LoadBitmapFile(m_strFolder + "close.bmp"));
+    ReplaceBitmap(m_hHallButton, LoadBitmapFile(m_strFolder + "hallbtn.bmp"));
+    ReplaceBitmap(m_hSetButton, LoadBitmapFile(m_strFolder + "setbtn.bmp"));
+    ReplaceBitmap(m_hHelpButton, LoadBitmapFile(m_strFolder + "helpbtn.bmp"));
+    ReplaceBitmap(m_hExitButton, LoadBitmapFile(m_strFolder + "exitbtn.bmp"));
+    ReplaceBitmap(m_hDigits, LoadBitmapFile(m_strFolder + "num.bmp"));
 
     ReadConfig();
     return true;

@@ -54,7 +54,8 @@ public:
     // The same with the screen width given.
     bool LoadForScreen(int screenWidth);
 
-    // Bitmaps: owned, deleted with the manager (the process-wide one lives until the end).
+    // Bitmaps: owned, deleted by the next load and with the manager (the process-wide one lives
+    // until the end).
     HBITMAP m_hFrameBack = nullptr;
     HBITMAP m_hMinimize = nullptr;
     HBITMAP m_hClose = nullptr;

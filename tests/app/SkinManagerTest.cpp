@@ -3,6 +3,7 @@
 #include "model/SharedWords.h"
 #include "platform/files/Module.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
 
 #include "TemporaryFolder.h"
 
@@ -136,6 +137,33 @@ TEST_F(SkinManagerTest, FrameBackgroundBySeatCount) {
         CBitmap::FromHandle(skin.m_hFrameBack)->GetBitmap(&description);
         EXPECT_EQ(description.bmWidth, width) << seats;
         EXPECT_EQ(skin.m_hClose, nullptr); // no file
+    }
+}
+
+TEST_F(SkinManagerTest, ALoadAgainDeletesTheEarlierBitmaps) {
+    const char* files[] = {"frmback4.bmp", "min.bmp",     "close.bmp",   "hallbtn.bmp",
+                           "setbtn.bmp",   "helpbtn.bmp", "exitbtn.bmp", "num.bmp"};
+    for (const char* file : files)
+        m_folder.Write(std::string("bin/skin/image/800/") + file, BlackBmp(2, 2));
+    CSkinManager skin;
+    skin.LoadForScreen(800);
+    HBITMAP* members[] = {&skin.m_hFrameBack,  &skin.m_hMinimize,  &skin.m_hClose,
+                          &skin.m_hHallButton, &skin.m_hSetButton, &skin.m_hHelpButton,
+                          &skin.m_hExitButton, &skin.m_hDigits};
+    // Each earlier bitmap is held selected, so that a deletion leaves it pending, not freed.
+    CDC holders[std::size(members)];
+    HBITMAP earlier[std::size(members)];
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        earlier[i] = *members[i];
+        ASSERT_NE(earlier[i], nullptr) << files[i];
+        ASSERT_TRUE(holders[i].CreateCompatibleDC(nullptr));
+        holders[i].SelectObject(CBitmap::FromHandle(earlier[i]));
+    }
+    skin.LoadForScreen(800);
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        EXPECT_TRUE(earlier[i]->deletePending) << files[i];
+        EXPECT_NE(*members[i], nullptr) << files[i];
+        EXPECT_NE(*members[i], earlier[i]) << files[i];
     }
 }
 
