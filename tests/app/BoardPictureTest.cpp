@@ -4,6 +4,7 @@
 #include "app/AnimationImage.h"
 #include "app/HeadPicList.h"
 #include "app/ImageHolder.h"
+#include "app/PieceStrip.h"
 #include "app/SkinManager.h"
 
 #include "model/ArmyDiagram.h"
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-int ColumnOfKind(int kind) {
-    static const int columns[] = {9, 11, 12, 8, 7, 6, 5, 4, 3, 2, 1, 10};
-    return kind >= -2 && kind <= 9 ? columns[kind + 2] : 0;
-}
 
 TEST(BoardPicture, DefaultArmyOnTheFrameBackground) {
     std::string source = JUNQI_SOURCE_DIR;
@@ -56,15 +52,15 @@ TEST(BoardPicture, DefaultArmyOnTheFrameBackground) {
     ASSERT_TRUE(strip.LoadFromFile(skin.m_strChessPieceFile.c_str()));
     const int w = skin.m_szPiece.cx;
     const int h = skin.m_szPiece.cy;
-    EXPECT_EQ(strip.GetSize().cx, 13 * w);
-    EXPECT_EQ(strip.GetSize().cy, 4 * h);
+    EXPECT_EQ(strip.GetSize().cx, PieceStrip::kColumns * w);
+    EXPECT_EQ(strip.GetSize().cy, PieceStrip::kRows * h);
     for (const CArmyDiagram::DefaultCell& cell : CArmyDiagram::kDefaultArmy) {
         // The board window lies at the board rectangle; a point's centre is origin + step.
         const int px =
             skin.m_rcChessBoard.left + skin.m_ptChessOffset.cx + skin.m_szPieceInterval.cx * cell.x;
         const int py =
             skin.m_rcChessBoard.top + skin.m_ptChessOffset.cy + skin.m_szPieceInterval.cy * cell.y;
-        const int column = ColumnOfKind(cell.kind);
+        const int column = PieceStrip::ColumnOfKind(cell.kind);
         const RECT destination{px - w / 2, py - h / 2, px - w / 2 + w, py - h / 2 + h};
         const RECT cellSource{column * w, 0, (column + 1) * w, h};
         EXPECT_TRUE(strip.Draw(&canvas, destination, cellSource));

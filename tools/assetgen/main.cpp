@@ -6,6 +6,7 @@
 #include "ImageFiles.h"
 #include "SkinLayout.h"
 
+#include "app/PieceStrip.h"
 #include "model/BoardGeometry.h"
 
 #include <QFile>
@@ -130,22 +131,19 @@ void DrawPiece(QPainter& painter, const QRectF& cell, int owner, int kind, bool 
     painter.restore();
 }
 
-int ColumnOfKind(int kind) {
-    static const int columns[] = {9, 11, 12, 8, 7, 6, 5, 4, 3, 2, 1, 10};
-    return kind >= -2 && kind <= 9 ? columns[kind + 2] : 0;
-}
-
-// The piece strip: 13 columns (0 the back, then the kinds by their column) and one row per
-// owner. The board draws whole cells, so the corners around a tile take the field's wood colour.
-QImage PieceStrip(const SkinLayout& skin) {
+// The piece strip (app/PieceStrip.h): column 0 the back, then the kinds by their column, one row
+// per owner. The board draws whole cells, so the corners around a tile take the field's wood
+// colour.
+QImage PieceStripImage(const SkinLayout& skin) {
     const int w = skin.pieceWidth;
     const int h = skin.pieceHeight;
-    QImage image = Canvas(13 * w, 4 * h, QColor(226, 196, 140));
+    QImage image = Canvas(PieceStrip::kColumns * w, PieceStrip::kRows * h, QColor(226, 196, 140));
     QPainter painter(&image);
-    for (int owner = 0; owner < 4; ++owner) {
+    for (int owner = 0; owner < PieceStrip::kRows; ++owner) {
         DrawPiece(painter, QRectF(0, owner * h, w, h), owner, 0, false);
         for (int kind = -2; kind <= 9; ++kind)
-            DrawPiece(painter, QRectF(ColumnOfKind(kind) * w, owner * h, w, h), owner, kind, true);
+            DrawPiece(painter, QRectF(PieceStrip::ColumnOfKind(kind) * w, owner * h, w, h), owner,
+                      kind, true);
     }
     return image;
 }
@@ -886,7 +884,7 @@ void WriteSkin(const SkinLayout& skin) {
     WriteBmp(Path(folder + "exitbtn.bmp"), ButtonStrip(skin.exit.width(), skin.exit.height(), 3,
                                                        QString::fromUtf8("离开"), title));
     WriteBmp(Path(folder + "num.bmp"), Digits(skin.digitWidth, skin.digitHeight));
-    WriteBmp(Path(folder + "chess.bmp"), PieceStrip(skin));
+    WriteBmp(Path(folder + "chess.bmp"), PieceStripImage(skin));
     WritePng(Path(folder + "frame.png"), PieceBorder(skin.pieceWidth, skin.pieceHeight));
     WriteGif(Path(folder + "activetoken.gif"), TurnMarker(), 10);
     WritePng(Path(folder + "actionbtn.png"),
