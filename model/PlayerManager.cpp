@@ -10,11 +10,10 @@ constexpr std::int16_t STATUS_PLAYER = 4;
 }
 
 PlayerRecord& CPlayerManager::RecordUnderKey(std::int16_t status, std::int16_t seat,
-                                             std::uint32_t id, bool& created) {
+                                             std::uint32_t id) {
     std::unique_ptr<PlayerRecord>& slot =
         status == STATUS_PLAYER ? m_mapPlayer[seat] : m_mapWatcher[id];
-    created = !slot;
-    if (created) {
+    if (!slot) {
         slot = std::make_unique<PlayerRecord>();
         InitPersonRecord(*slot);
     }
@@ -22,8 +21,7 @@ PlayerRecord& CPlayerManager::RecordUnderKey(std::int16_t status, std::int16_t s
 }
 
 void CPlayerManager::AddPerson(const PlayerRecord& source, bool) {
-    bool created = false;
-    PlayerRecord& record = RecordUnderKey(source.status, source.seatno, source.id, created);
+    PlayerRecord& record = RecordUnderKey(source.status, source.seatno, source.id);
     if (&record == &source)
         return;
     // A refill starts from a fresh record, exactly as a new one would.
@@ -33,9 +31,8 @@ void CPlayerManager::AddPerson(const PlayerRecord& source, bool) {
 }
 
 void CPlayerManager::AddOrUpdatePerson(const NetPersonRecord& net) {
-    bool created = false;
     PlayerRecord& record =
-        RecordUnderKey(net.status, net.seatno, static_cast<std::uint32_t>(net.id), created);
+        RecordUnderKey(net.status, net.seatno, static_cast<std::uint32_t>(net.id));
     PlayerRecordFromNet(record, net);
     record.colour = record.seatno;
 }

@@ -64,8 +64,7 @@ public:
     }
 
 private:
-    PlayerRecord& RecordUnderKey(std::int16_t status, std::int16_t seat, std::uint32_t id,
-                                 bool& created);
+    PlayerRecord& RecordUnderKey(std::int16_t status, std::int16_t seat, std::uint32_t id);
 
     std::map<std::int16_t, std::unique_ptr<PlayerRecord>> m_mapPlayer;
     std::map<std::uint32_t, std::unique_ptr<PlayerRecord>> m_mapWatcher;
