@@ -10,7 +10,6 @@
 
 #include "platform/gdi/GdiObjects.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,6 @@ public:
     // picture.
     bool Load();
 
-    std::uint32_t m_reserved[9] = {};     // nothing writes them
     std::vector<HICON> m_icons;           // owned
-    std::vector<HICON> m_secondIcons;     // always empty
     std::vector<std::string> m_libraries; // the library folders held (GBK)
 };

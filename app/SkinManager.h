@@ -81,7 +81,6 @@ public:
     int m_nNicknameFontSize = 0;
     SkinAlignment m_nicknameAlignment = SkinAlignNear;
     SkinAlignment m_userNameAlignment = SkinAlignNear;
-    SkinAlignment m_thirdAlignment = SkinAlignNear; // the third format keeps its defaults
     RECT m_rcChessBoard{};
     SkinPair m_ptChessOffset;
     SkinPair m_szPieceInterval{kDefaultSpacingX, kDefaultSpacingY};

@@ -73,7 +73,6 @@ TEST_F(HeadPicListTest, CountNamesTheIcons) {
         EXPECT_EQ(list.m_libraries[0], m_folder.WindowsPath() + "hall\\room\\headpics\\");
         list.EnsureLoaded(); // held: never loaded again
         EXPECT_EQ(list.m_icons.size(), c.icons);
-        EXPECT_TRUE(list.m_secondIcons.empty());
     }
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
