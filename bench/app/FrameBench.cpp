@@ -50,7 +50,8 @@ struct Scene {
         frame.SelectObject(oldFrame);
     }
 
-    void Compose() {
+    // Out of line, so that a profiler can count one repaint (callgrind --toggle-collect).
+    [[gnu::noinline]] void Compose() {
         frame.BitBlt(0, 0, Width, Height, &background, 0, 0, SRCCOPY);
         for (int i = 0; i < Pieces; ++i) {
             const int x = 20 + (i % 17) * 40;

@@ -1,6 +1,8 @@
 // Copies between device contexts: raster operations, colour conversions, stretching, clipping.
 #include "DrawingFixture.h"
 
+#include "platform/gdi/StretchBlit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,7 +114,16 @@ TEST(StretchBlt, ShrinkingFoldsDroppedPixelsByTheStretchMode) {
 TEST(StretchBlt, NegativeSizesAreRefusedAndZeroSizesDrawNothing) {
     BitmapContext source(4, 4, RGB(1, 1, 1));
     BitmapContext target(4, 4, RGB(2, 2, 2));
-    EXPECT_FALSE(target.dc.StretchBlt(0, 0, -2, 2, &source.dc, 0, 0, 2, 2, SRCCOPY));
+    // Mirrored extents, on either side.
+    const BlitRect mirrored[][2] = {{{2, 0, -2, 2}, {0, 0, 2, 2}},
+                                    {{0, 2, 2, -2}, {0, 0, 2, 2}},
+                                    {{0, 0, 2, 2}, {2, 0, -2, 2}},
+                                    {{0, 0, 2, 2}, {0, 2, 2, -2}}};
+    for (const auto& [to, from] : mirrored)
+        EXPECT_FALSE(target.dc.StretchBlt(to.x, to.y, to.width, to.height, &source.dc, from.x,
+                                          from.y, from.width, from.height, SRCCOPY))
+            << to.width << "x" << to.height << " from " << from.width << "x" << from.height;
+    EXPECT_EQ(RGB(2, 2, 2), target.At(1, 1));
     EXPECT_TRUE(target.dc.StretchBlt(0, 0, 0, 2, &source.dc, 0, 0, 2, 2, SRCCOPY));
     EXPECT_EQ(RGB(2, 2, 2), target.At(0, 0));
     EXPECT_FALSE(target.dc.BitBlt(0, 0, 2, 2, nullptr, 0, 0, SRCCOPY));
