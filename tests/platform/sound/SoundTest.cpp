@@ -6,11 +6,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <condition_variable>
-#include <mutex>
 
 #include <cstdlib>
 #include <thread>
@@ -137,17 +135,15 @@ TEST_F(AlsaCapture, PlaysTheSamplesAsynchronously) {
     SetSoundOutput(output.get());
     const auto samples = Ramp(4909);
     auto wave = Wave(44100, 8, samples);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(
         PlaySound(reinterpret_cast<const char*>(wave.data()), nullptr, SND_MEMORY | SND_ASYNC));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
     const std::string played = WaitForCapture(samples.size());
     EXPECT_EQ(played, std::string(samples.begin(), samples.end()));
 
-    // The next sound is played on its own, at its own format.
+    // The next sound, asked for once the first has been written whole, is played on its own, at
+    // its own format.
     const auto second = Ramp(1000);
     auto wide = Wave(22050, 16, second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(
         PlaySound(reinterpret_cast<const char*>(wide.data()), nullptr, SND_MEMORY | SND_ASYNC));
     std::string last;
@@ -162,8 +158,10 @@ TEST_F(AlsaCapture, PlaysTheSamplesAsynchronously) {
     output.reset();
 }
 
-// The capture is a pipe that the test reads only when told to, so the output is held inside a
-// long sound while the next request arrives: the long one is cut off, the new one plays whole.
+// The capture is a pipe that the test reads only after the next request, so the output is held
+// inside a long sound, its first bytes waiting in the pipe, when the next request arrives: the
+// long one is cut off, the new one plays whole. PlaySound returning while the output is held is
+// what shows it asynchronous.
 TEST_F(AlsaCapture, ANewSoundCutsTheOldOne) {
     const std::string pipe = m_folder.Path() + "/pipe.raw";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -176,6 +174,9 @@ TEST_F(AlsaCapture, ANewSoundCutsTheOldOne) {
                                         "  format \"raw\"\n"
                                         "}\n");
     setenv("ALSA_CONFIG_PATH", (m_folder.Path() + "/asoundrc-pipe").c_str(), 1);
+    // Opened before the output opens it for writing, so neither open waits for the other.
+    const int capture = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(capture, 0);
 
     std::vector<std::uint8_t> longSamples(300000);
     for (std::size_t i = 0; i < longSamples.size(); ++i)
@@ -183,35 +184,7 @@ TEST_F(AlsaCapture, ANewSoundCutsTheOldOne) {
     const auto shortSamples = Ramp(495);
     const std::string whole(longSamples.begin(), longSamples.end());
     const std::string last(shortSamples.begin(), shortSamples.end());
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool go = false;
-    std::string captured; // everything written to the pipe, across reopenings
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::thread reader([&] {
-        // Opened before the output writes, so its open does not wait; read only after "go".
-        int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-        {
-            std::unique_lock lock(mutex);
-            changed.wait_until(lock, deadline, [&] { return go; });
-        }
-        std::string bytes;
-        while (fd >= 0 && std::chrono::steady_clock::now() < deadline &&
-               !(bytes.size() >= last.size() &&
-                 bytes.compare(bytes.size() - last.size(), last.size(), last) == 0)) {
-            pollfd poller{fd, POLLIN, 0};
-            poll(&poller, 1, 20);
-            char buffer[4096];
-            const ssize_t count = read(fd, buffer, sizeof buffer);
-            if (count > 0)
-                bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-        if (fd >= 0)
-            close(fd);
-        std::lock_guard lock(mutex);
-        captured = bytes;
-    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20); // watchdog
 
     auto output = CreateAlsaSoundOutput("capture");
     SetSoundOutput(output.get());
@@ -219,15 +192,31 @@ TEST_F(AlsaCapture, ANewSoundCutsTheOldOne) {
     auto shortWave = Wave(11025, 8, shortSamples);
     EXPECT_TRUE(
         PlaySound(reinterpret_cast<const char*>(longWave.data()), nullptr, SND_MEMORY | SND_ASYNC));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the full pipe holds it
+    // The long sound is under way once bytes of it wait in the pipe; it is longer than the pipe
+    // holds, so it cannot end before the pipe is read.
+    int waiting = 0;
+    while (waiting == 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd poller{capture, POLLIN, 0};
+        poll(&poller, 1, 20);
+        ASSERT_EQ(ioctl(capture, FIONREAD, &waiting), 0);
+    }
+    ASSERT_GT(waiting, 0) << "the long sound never started";
     EXPECT_TRUE(PlaySound(reinterpret_cast<const char*>(shortWave.data()), nullptr,
                           SND_MEMORY | SND_ASYNC));
-    {
-        std::lock_guard lock(mutex);
-        go = true;
+
+    // Everything written to the pipe, across the output's reopenings, up to the short sound's end.
+    std::string captured;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(captured.size() >= last.size() &&
+             captured.compare(captured.size() - last.size(), last.size(), last) == 0)) {
+        pollfd poller{capture, POLLIN, 0};
+        poll(&poller, 1, 20);
+        char buffer[4096];
+        const ssize_t count = read(capture, buffer, sizeof buffer);
+        if (count > 0)
+            captured.append(buffer, static_cast<std::size_t>(count));
     }
-    changed.notify_all();
-    reader.join();
+    close(capture);
     SetSoundOutput(nullptr);
     output.reset();
 
