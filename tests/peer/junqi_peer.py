@@ -353,11 +353,19 @@ def main(argv=None):
     with open(arguments.script, encoding="utf-8") as stream:
         script = json.load(stream)
 
-    # The whole session is bounded: a client that never connects or never sends ends it.
+    # The whole session is bounded: a client that never connects or never sends ends it. The
+    # watchdog ends with the session, so a caller that runs several sessions in one process (the
+    # self-test) is not ended by the first session's watchdog.
     watchdog = threading.Timer(arguments.timeout, lambda: os._exit(3))
     watchdog.daemon = True
     watchdog.start()
+    try:
+        return run_session(arguments, settings, script)
+    finally:
+        watchdog.cancel()
 
+
+def run_session(arguments, settings, script):
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", 0))
