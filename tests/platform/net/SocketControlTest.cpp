@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -237,10 +242,17 @@ TEST_F(SocketControl, WrongProxyCredentialsFailTheConnect) {
 }
 
 TEST_F(SocketControl, ARefusedConnectIsReported) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const int port = closed.serverPort();
-    closed.close();
+    // A port bound but not listening refuses connections, and stays reserved for the test: a
+    // closed port could be taken by another program before the connect.
+    const int bound = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(bound, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(bound, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int port = ntohs(address.sin_port);
     Client client;
     ASSERT_TRUE(client.m_control->Connect("127.0.0.1", port));
     ASSERT_TRUE(SpinUntil([&] { return !client.m_statuses.empty(); }));
@@ -250,6 +262,7 @@ TEST_F(SocketControl, ARefusedConnectIsReported) {
     EXPECT_FALSE(client.m_control->ReadBytes(0));
     EXPECT_FALSE(client.m_control->ReadBytes(ISocketControl::kMaxReadBytes + 1));
     EXPECT_EQ(client.m_control->Send(reinterpret_cast<const BYTE*>("x"), 1), 0);
+    close(bound);
 }
 
 TEST_F(SocketControl, AProxyThatNeverAnswersTimesOut) {
