@@ -1,13 +1,17 @@
 #include "RecordingWindow.h"
 
+#include "platform/ui/MessageBox.h"
+#include "platform/window/HeadlessBackend.h"
+#include "platform/window/MessageLoop.h"
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -122,24 +126,61 @@ TEST_F(ModalLoopTest, LoopThatCanNeverEndFailsInsteadOfHanging) {
 
 namespace {
 
-// On the real clock and the headless backend: a quit posted by another thread wakes the
-// waiting main loop. A 5-second layer timer is the watchdog.
-TEST(MainLoopTest, QuitFromAnotherThreadWakesTheWaitingLoop) {
-    RecordingWindow watchdog;
-    ASSERT_TRUE(watchdog.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
-    watchdog.onMessage = [](UINT message, WPARAM, LPARAM) {
-        if (message == WM_TIMER) {
-            PostQuitMessage(-99);
+// The headless backend, telling another thread once the loop has begun to wait.
+class WaitSignallingBackend : public IWindowBackend {
+public:
+    std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* parent,
+                                                      const NativeWindowStyle& style) override {
+        return m_inner.CreateNativeWindow(window, parent, style);
+    }
+    SIZE ScreenSize() const override { return m_inner.ScreenSize(); }
+    void ProcessNativeEvents() override { m_inner.ProcessNativeEvents(); }
+    void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_waiting = true;
         }
-    };
-    watchdog.SetTimer(1, 5000);
-    std::thread monitor([] {
-        usleep(20 * 1000);
-        PostQuitMessage(5);
-    });
-    const int code = RunMainLoop();
-    monitor.join();
-    EXPECT_EQ(code, 5);
+        m_changed.notify_all();
+        m_inner.WaitForEvents(wakeAtMs);
+    }
+    void WakeUp() override { m_inner.WakeUp(); }
+
+    // True once the loop waits; false when the limit passes first.
+    bool AwaitWaiting(std::chrono::seconds limit) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return m_waiting; });
+    }
+
+private:
+    HeadlessBackend m_inner;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+};
+
+// On the real clock: a quit posted by another thread once the main loop waits wakes it. A
+// 5-second layer timer is the watchdog.
+TEST(MainLoopTest, QuitFromAnotherThreadWakesTheWaitingLoop) {
+    WaitSignallingBackend backend;
+    InstallWindowBackend(&backend);
+    {
+        RecordingWindow watchdog;
+        ASSERT_TRUE(watchdog.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+        watchdog.onMessage = [](UINT message, WPARAM, LPARAM) {
+            if (message == WM_TIMER) {
+                PostQuitMessage(-99);
+            }
+        };
+        watchdog.SetTimer(1, 5000);
+        std::thread monitor([&backend] {
+            if (backend.AwaitWaiting(std::chrono::seconds(5)))
+                PostQuitMessage(5);
+        });
+        const int code = RunMainLoop();
+        monitor.join();
+        EXPECT_EQ(code, 5);
+    }
+    InstallWindowBackend(nullptr);
 }
 
 } // namespace
