@@ -6,6 +6,7 @@
 #include "platform/testing/RecordingMessageBoxes.h"
 #include "platform/testing/ScriptedFileDialogs.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,12 +90,11 @@ class Files : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        m_folder =
-            fs::temp_directory_path() /
-            ("junqi-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        // A folder of its own: the same test of another build or checkout may run at the same
+        // time.
+        std::string pattern = (fs::temp_directory_path() / "junqi-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
         CResumeManager::Instance()->LayoutState = LAYOUT_NONE;
         ManualPath = m_folder.string() + "/";
         SeatCount = 4;
