@@ -10,6 +10,9 @@
 #include "platform/window/PaintSurface.h"
 #include "platform/window/Wnd.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdio>
 
 namespace {
@@ -59,6 +62,12 @@ protected:
         if (ticks == 5) {
             KillTimer(1);
             right.UpdateWindow();
+            // The layer has painted; "ready" waits until the X server holds the picture too:
+            // Qt paints and flushes each window now, and the round trip of sync() returns once
+            // the server has carried out those requests, so a screenshot taken next shows them.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                window->repaint();
+            QGuiApplication::sync();
             std::printf("ready\n");
             std::fflush(stdout);
         }
