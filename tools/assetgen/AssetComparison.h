@@ -4,15 +4,16 @@
 // tolerance; every byte that is not pixel data, and every file that is not a picture, must be the
 // same.
 //
-// The tolerance, for .bmp, .ico, .png and .gif:
+// The tolerance, for .bmp, .ico, .png and .gif in the forms the generator writes (any other form
+// must be the same byte for byte):
 //  - everything but the pixel data is byte for byte the same: sizes, depths, headers, palettes,
 //    frame delays, PNG chunks other than the image data;
-//  - a pixel that differs stays within kChannelTolerance in each of red, green, blue and alpha,
-//    the colours taken premultiplied by alpha (a faint edge pixel counts by its coverage); an
-//    icon's mask bit may differ only where both alphas are within the tolerance of transparent;
-//    a GIF pixel may move to a neighbouring colour of its colour cube, or across the
-//    transparency threshold, since one unit before the quantisation can do either;
-//  - at most kDifferingPixelsPerHundred pixels in a hundred of a file differ at all.
+//  - a pixel that differs stays within kChannelTolerance (2 of 255) in each of red, green, blue
+//    and alpha, the colours taken premultiplied by alpha (a faint edge pixel counts by its
+//    coverage); an icon's mask bit may differ only where both alphas are within the tolerance
+//    of transparent; a GIF pixel may move to a neighbouring colour of its colour cube, or across
+//    the transparency threshold, since one unit before the quantisation can do either;
+//  - at most kDifferingPixelsPerHundred (1) pixel in a hundred of a file differs at all.
 
 #include <QByteArray>
 #include <QString>
