@@ -40,11 +40,9 @@ void CArmyDiagram::ApplyMoveRecord(const MoveRecord& record, CBaseBoard* extra) 
 
     const std::int16_t round = record.round;
     const std::int16_t seat = record.seat;
-    // A result-5 record carries its points in the low halves, for every reader.
-    const bool flagsShown = record.result == FIGHT_BOTH_REMOVED_FLAGS_SHOWN;
-    const CBasePoint from =
-        CBasePoint::FromCode(flagsShown ? LowPointCode(record.from) : record.from);
-    const CBasePoint to = CBasePoint::FromCode(flagsShown ? LowPointCode(record.to) : record.to);
+    // A result-5 record carries its points in the low halves, in a replay too.
+    const CBasePoint from = CBasePoint::FromCode(record.FromPoint());
+    const CBasePoint to = CBasePoint::FromCode(record.ToPoint());
 
     if (LocalMode == 1) {
         ResolveLocally(round, seat, from, to, extra);
@@ -92,8 +90,8 @@ void CArmyDiagram::ApplyMoveRecord(const MoveRecord& record, CBaseBoard* extra) 
 void CArmyDiagram::ApplyFlagsShown(const MoveRecord& record) {
     const std::int16_t round = record.round;
     const std::int16_t seat = record.seat;
-    const CBasePoint from = CBasePoint::FromCode(LowPointCode(record.from));
-    const CBasePoint to = CBasePoint::FromCode(LowPointCode(record.to));
+    const CBasePoint from = CBasePoint::FromCode(record.FromPoint());
+    const CBasePoint to = CBasePoint::FromCode(record.ToPoint());
     const CBasePiece* attacker = GetPieceAt(&from);
     const CBasePiece* defender = GetPieceAt(&to);
     if (!attacker || !defender)

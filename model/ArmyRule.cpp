@@ -78,19 +78,11 @@ void SideDirections(CArmyRule::Direction direction, const CBasePoint& target,
     }
 }
 
-PointCode DecodedFrom(const MoveRecord& record) {
-    return record.result == FIGHT_BOTH_REMOVED_FLAGS_SHOWN ? LowPointCode(record.from)
-                                                           : record.from;
-}
-PointCode DecodedTo(const MoveRecord& record) {
-    return record.result == FIGHT_BOTH_REMOVED_FLAGS_SHOWN ? LowPointCode(record.to) : record.to;
-}
-
 } // namespace
 
 bool CArmyRule::CheckMoveRecord(const MoveRecord& record, CBaseBoard* board, int) {
-    return CheckMoveCore(CBasePoint::FromCode(DecodedFrom(record)),
-                         CBasePoint::FromCode(DecodedTo(record)), board);
+    return CheckMoveCore(CBasePoint::FromCode(record.FromPoint()),
+                         CBasePoint::FromCode(record.ToPoint()), board);
 }
 
 bool CArmyRule::CheckMove(std::int16_t, CBasePoint from, CBasePoint to, CBaseBoard* board, int) {
@@ -245,12 +237,13 @@ bool CArmyRule::CheckArmyOut(const MoveRecord& record, CBaseBoard* board) {
         CheckMoveRecord(record, board, 0);
         board->m_vecMovePath = m_vecPath;
     }
-    const CBasePoint from = CBasePoint::FromCode(DecodedFrom(record));
-    const CBasePoint to = CBasePoint::FromCode(DecodedTo(record));
+    // A replayed round ends on a flag by the record's from and to as they stand: the low halves
+    // of a result-5 record are not taken apart for this test.
+    const CBasePoint to = CBasePoint::FromCode(record.to);
     CArmyPiece standing;
     const bool taken = board->HasPieceAt(to, &standing);
     if (LocalMode == 1)
-        return from.GetCode() != to.GetCode() && taken && standing.GetKind() == KIND_FLAG;
+        return record.from != record.to && taken && standing.GetKind() == KIND_FLAG;
     if (record.result != FIGHT_FLAG_TAKEN)
         return false;
 

@@ -34,6 +34,12 @@ struct MoveRecord {
     std::int16_t time = 0;   // the mover's elapsed seconds on the turn clock
     std::int16_t round = 0;  // the mover's round number
 
+    // The points the move went between: for a result-5 record the low halves of from and to,
+    // for any other record the fields as they are. Readers that take the fields raw on purpose
+    // (the army-out decision of a local replay) read from and to directly.
+    constexpr std::int32_t FromPoint() const;
+    constexpr std::int32_t ToPoint() const;
+
     bool operator==(const MoveRecord&) const = default;
 };
 
@@ -41,6 +47,14 @@ struct MoveRecord {
 constexpr std::int32_t LowPointCode(std::int32_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
 }
+// The flag points a result-5 record carries in the high halves (0: none).
 constexpr std::int32_t HighPointCode(std::int32_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) >> 16);
+}
+
+constexpr std::int32_t MoveRecord::FromPoint() const {
+    return result == FIGHT_BOTH_REMOVED_FLAGS_SHOWN ? LowPointCode(from) : from;
+}
+constexpr std::int32_t MoveRecord::ToPoint() const {
+    return result == FIGHT_BOTH_REMOVED_FLAGS_SHOWN ? LowPointCode(to) : to;
 }

@@ -150,6 +150,31 @@ TEST_F(RulesAtATable, ALocalReplayEndsOnTheFlag) {
         EXPECT_EQ(Players()->GetSeatState(seat), 0);
 }
 
+TEST_F(RulesAtATable, ALocalReplayTestsTheFlagByTheRawCodes) {
+    LocalMode = 1;
+    SeatUser(0);
+    Diagram()->AddPiece(CBasePoint(8, 8), 5, 1, 1, false);
+    Diagram()->AddPiece(CBasePoint(8, 6), KIND_FLAG, 2, 1, false);
+    const struct {
+        PointCode from, to;
+        bool over;
+    } cases[] = {
+        {Code(8, 8), Code(8, 6), true},
+        // Low halves equal, raw codes different: the raw codes differ, the flag stands at to.
+        {(716 << 16) | Code(8, 6), Code(8, 6), true},
+        // The flag in the low half of to, a flag point in its high half: to is no point at all.
+        {Code(8, 8), (900 << 16) | Code(8, 6), false},
+        {Code(8, 6), Code(8, 6), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ArmyOut(Record(MOVE_STEP, 1, FIGHT_BOTH_REMOVED_FLAGS_SHOWN, c.from, c.to)),
+                  c.over)
+            << c.from << " -> " << c.to;
+        EXPECT_EQ(ArmyOut(Record(MOVE_STEP, 1, FIGHT_PLAIN, c.from, c.to)), c.over)
+            << c.from << " -> " << c.to;
+    }
+}
+
 TEST_F(RulesAtATable, AMoveWithoutARailwayRouteGetsAnEmptyTrail) {
     SeatUser(0);
     Diagram()->AddPiece(CBasePoint(6, 13), 5, 0, 1, false);
