@@ -122,20 +122,25 @@ bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board)
     return dx + dy == 1;
 }
 
-bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard*) {
+bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard* board) {
     m_vecPath.clear();
     m_ptFrom = from;
     m_ptTo = to;
-    m_chain = 0;
+    m_chain = {};
     m_nTargetIndex = RailwayGraph::IndexOf(to.x, to.y);
-    // The board answers piece queries from the board model; the model's position map gives
-    // every occupied point at once, which is all the search asks of the board.
-    m_occupied = 0;
-    for (const auto& [code, piece] : CSingletonGameParas::getDiagram()->GetPositions()) {
-        const int index =
-            RailwayGraph::IndexOf(CBasePoint().XOfCode(code), CBasePoint().YOfCode(code));
-        if (index >= 0 && code < 10000)
-            m_occupied |= RailwayGraph::Bit(index);
+    // No run leaves the railway, so a run between points of which one is not on it never ends.
+    if (m_nTargetIndex < 0 || RailwayGraph::IndexOf(from.x, from.y) < 0)
+        return false;
+    // The railway points at which the board shows a piece, in one pass over its pieces.
+    m_occupied = {};
+    for (const auto& [code, piece] : board->Pieces()) {
+        if (code < 0 || code >= 10000)
+            continue;
+        const CBasePoint point(static_cast<std::int16_t>(code / 100),
+                               static_cast<std::int16_t>(code % 100));
+        const int index = RailwayGraph::IndexOf(point.x, point.y);
+        if (index >= 0 && board->IsValidPoint(point))
+            m_occupied |= RailwayGraph::PointSet::Of(index);
     }
 
     Direction order[4];
@@ -160,7 +165,7 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
 
 bool CArmyRule::IsOnPath(const CBasePoint& point) const {
     const int index = RailwayGraph::IndexOf(point.x, point.y);
-    return index >= 0 && (m_chain & RailwayGraph::Bit(index));
+    return index >= 0 && m_chain.Has(index);
 }
 
 bool CArmyRule::Run(Direction direction, CBasePoint point, bool engineer) {
@@ -173,12 +178,14 @@ bool CArmyRule::Run(Direction direction, CBasePoint point, bool engineer) {
         m_vecPath.push_back(point.GetCode());
         return true;
     }
-    const RailwayGraph::PointSet self = RailwayGraph::Bit(index);
-    if ((m_occupied & self) && !point.IsSame(m_ptFrom))
+    const RailwayGraph::PointSet self = RailwayGraph::PointSet::Of(index);
+    if (m_occupied.Has(index) && !point.IsSame(m_ptFrom))
         return false; // pieces block the railway; the mover's own start point does not
     // A run from here could only succeed along railway points that are free and not yet on
     // the chain; when the target cannot be reached that way, every try below would fail.
-    if (!RailwayGraph::Reachable(index, m_nTargetIndex, ~(m_occupied | m_chain | self)))
+    if (!RailwayGraph::Reachable(
+            index, m_nTargetIndex,
+            RailwayGraph::PointSet::All().Without(m_occupied | m_chain | self)))
         return false;
 
     m_vecPath.push_back(point.GetCode());
@@ -217,7 +224,7 @@ bool CArmyRule::Run(Direction direction, CBasePoint point, bool engineer) {
     if (found)
         return true;
     m_vecPath.pop_back();
-    m_chain &= ~self;
+    m_chain = m_chain.Without(self);
     return false;
 }
 

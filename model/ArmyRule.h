@@ -30,7 +30,8 @@ public:
 
     bool CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board);
     // The railway search between two railway points; an engineer may turn. On success
-    // m_vecPath holds the route, from first and to last; on failure it is empty.
+    // m_vecPath holds the route, from first and to last; on failure it is empty. Points off the
+    // railway are refused at once. The pieces that block are those the board shows.
     bool FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard* board);
 
     enum Direction { UP, DOWN, LEFT, RIGHT };
@@ -50,7 +51,7 @@ private:
 
     // The search's view of the board, taken once per search: which railway points hold a
     // piece, and which are on the current chain of points (m_vecPath as a set).
-    RailwayGraph::PointSet m_occupied = 0;
-    RailwayGraph::PointSet m_chain = 0;
+    RailwayGraph::PointSet m_occupied;
+    RailwayGraph::PointSet m_chain;
     int m_nTargetIndex = -1;
 };

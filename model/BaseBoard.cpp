@@ -18,4 +18,8 @@ CBasePiece* CBaseBoard::GetPieceAt(CBasePoint point) const {
     return IsValidPoint(point) ? CSingletonGameParas::getDiagram()->GetPieceAt(&point) : nullptr;
 }
 
+const std::map<PointCode, CBasePiece*>& CBaseBoard::Pieces() const {
+    return CSingletonGameParas::getDiagram()->GetPositions();
+}
+
 void CBaseBoard::ShowTip(const char*, bool) {}

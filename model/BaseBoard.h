@@ -9,6 +9,7 @@
 #include "platform/window/Wnd.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CBaseBoard : public CWnd {
@@ -26,6 +27,10 @@ public:
     bool HasPieceAt(CBasePoint point, CBasePiece* piece = nullptr) const;
     // The model's piece at a valid point; null for an invalid or empty point.
     CBasePiece* GetPieceAt(CBasePoint point) const;
+    // Every piece of the model behind the board, by point code, for a pass over all of them at
+    // once; a piece counts as on the board only where its point is valid, as HasPieceAt
+    // answers. The map belongs to the model and changes with it.
+    const std::map<PointCode, CBasePiece*>& Pieces() const;
 
     // With show set, shows the GBK text in the tip bubble near the pointer; with it clear, hides
     // the bubble. Without a window there is no bubble and nothing happens.

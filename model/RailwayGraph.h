@@ -3,20 +3,137 @@
 // search short. An edge joins two railway points one straight step apart (a centre gap is
 // stepped over) and the two ends of each curved corner link: every step any run of the search
 // can take is an edge, so a target this graph cannot reach is one no run can reach either.
+// Everything here is computed at compile time.
 
+#include "model/BoardGeometry.h"
+
+#include <array>
+#include <bit>
 #include <cstdint>
 
 namespace RailwayGraph {
 
 constexpr int kPointCount = 73;
 
-// A set of railway points, one bit per point index.
-using PointSet = unsigned __int128;
+// A set of railway points, one bit per point index, in two 64-bit words.
+class PointSet {
+public:
+    constexpr PointSet() = default;
+    static constexpr PointSet Of(int index) {
+        PointSet set;
+        set.m_words[index >> 6] = std::uint64_t{1} << (index & 63);
+        return set;
+    }
+    static constexpr PointSet All() {
+        PointSet set;
+        set.m_words[0] = ~std::uint64_t{0};
+        set.m_words[1] = (std::uint64_t{1} << (kPointCount - 64)) - 1;
+        return set;
+    }
+
+    constexpr bool Has(int index) const { return (m_words[index >> 6] >> (index & 63)) & 1; }
+    constexpr bool Empty() const { return (m_words[0] | m_words[1]) == 0; }
+    constexpr bool Intersects(const PointSet& other) const {
+        return ((m_words[0] & other.m_words[0]) | (m_words[1] & other.m_words[1])) != 0;
+    }
+    constexpr int Count() const { return std::popcount(m_words[0]) + std::popcount(m_words[1]); }
+    // The lowest index in the set; the set must not be empty.
+    constexpr int First() const {
+        return m_words[0] ? std::countr_zero(m_words[0]) : 64 + std::countr_zero(m_words[1]);
+    }
+    constexpr void RemoveFirst() {
+        if (m_words[0])
+            m_words[0] &= m_words[0] - 1;
+        else
+            m_words[1] &= m_words[1] - 1;
+    }
+
+    constexpr PointSet operator|(const PointSet& other) const {
+        return Make(m_words[0] | other.m_words[0], m_words[1] | other.m_words[1]);
+    }
+    constexpr PointSet operator&(const PointSet& other) const {
+        return Make(m_words[0] & other.m_words[0], m_words[1] & other.m_words[1]);
+    }
+    // The points of this set that are not in `other`.
+    constexpr PointSet Without(const PointSet& other) const {
+        return Make(m_words[0] & ~other.m_words[0], m_words[1] & ~other.m_words[1]);
+    }
+    constexpr PointSet& operator|=(const PointSet& other) { return *this = *this | other; }
+    constexpr bool operator==(const PointSet&) const = default;
+
+private:
+    static constexpr PointSet Make(std::uint64_t low, std::uint64_t high) {
+        PointSet set;
+        set.m_words[0] = low;
+        set.m_words[1] = high;
+        return set;
+    }
+    std::uint64_t m_words[2] = {0, 0};
+};
+
+namespace detail {
+
+struct Graph {
+    std::array<std::int8_t, BoardGeometry::kGridSize * BoardGeometry::kGridSize> index{};
+    std::array<PointSet, kPointCount> neighbours{};
+};
+
+constexpr Graph BuildGraph() {
+    using namespace BoardGeometry;
+    Graph graph;
+    for (auto& entry : graph.index)
+        entry = -1;
+    int count = 0;
+    for (int y = 0; y < kGridSize; ++y)
+        for (int x = 0; x < kGridSize; ++x)
+            if (IsRailwayPoint(x, y))
+                graph.index[static_cast<std::size_t>(y * kGridSize + x)] =
+                    static_cast<std::int8_t>(count++);
+    auto at = [&graph](int x, int y) {
+        return IsRailwayPoint(x, y) ? graph.index[static_cast<std::size_t>(y * kGridSize + x)] : -1;
+    };
+    const int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+    for (int y = 0; y < kGridSize; ++y)
+        for (int x = 0; x < kGridSize; ++x) {
+            const int from = at(x, y);
+            if (from < 0)
+                continue;
+            for (const auto& step : steps) {
+                int nx = x + step[0];
+                int ny = y + step[1];
+                if (IsCentreGap(nx, ny)) {
+                    nx += step[0];
+                    ny += step[1];
+                }
+                const int to = at(nx, ny);
+                if (to >= 0)
+                    graph.neighbours[static_cast<std::size_t>(from)] |= PointSet::Of(to);
+            }
+        }
+    // The curved links between the ends of neighbouring side lines.
+    const int links[4][4] = {{6, 11, 5, 10}, {10, 11, 11, 10}, {6, 5, 5, 6}, {10, 5, 11, 6}};
+    for (const auto& link : links) {
+        const int a = at(link[0], link[1]);
+        const int b = at(link[2], link[3]);
+        graph.neighbours[static_cast<std::size_t>(a)] |= PointSet::Of(b);
+        graph.neighbours[static_cast<std::size_t>(b)] |= PointSet::Of(a);
+    }
+    return graph;
+}
+
+inline constexpr Graph kGraph = BuildGraph();
+
+} // namespace detail
 
 // The index of a railway point, -1 for any other point (also off the grid).
-int IndexOf(int x, int y);
-constexpr PointSet Bit(int index) {
-    return static_cast<PointSet>(1) << index;
+constexpr int IndexOf(int x, int y) {
+    return BoardGeometry::detail::InRange(x) && BoardGeometry::detail::InRange(y)
+               ? detail::kGraph.index[static_cast<std::size_t>(y * BoardGeometry::kGridSize + x)]
+               : -1;
+}
+
+constexpr const PointSet& Neighbours(int index) {
+    return detail::kGraph.neighbours[static_cast<std::size_t>(index)];
 }
 
 // Can `target` be reached from `start` by stepping only through points of `passable`?

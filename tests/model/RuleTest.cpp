@@ -198,6 +198,45 @@ TEST_F(Rules, RecordsUseTheLowHalvesForFlagsShown) {
     EXPECT_TRUE(rule->IsFlagAt(0, 0, CBasePoint(7, 16), Board()));
 }
 
+TEST_F(Rules, TheSearchRefusesPointsOffTheRailwayAtOnce) {
+    Put(6, 13, 1, 0);
+    const struct {
+        CBasePoint from, to;
+    } cases[] = {
+        {CBasePoint(6, 13), CBasePoint(7, 13)}, // a camp
+        {CBasePoint(6, 13), CBasePoint(8, 16)}, // the back row
+        {CBasePoint(6, 13), CBasePoint(7, 7)},  // a centre gap
+        {CBasePoint(6, 13), CBasePoint(40, 3)}, // off the grid
+        {CBasePoint(6, 13), CBasePoint(-1, 6)}, // off the grid
+        {CBasePoint(8, 14), CBasePoint(6, 12)}, // from off the railway
+    };
+    for (const auto& c : cases) {
+        auto rule = Rule();
+        EXPECT_FALSE(rule->FindRailwayPath(c.from, c.to, true, Board()))
+            << c.from.GetCode() << " -> " << c.to.GetCode();
+        EXPECT_TRUE(rule->m_vecPath.empty());
+    }
+}
+
+TEST_F(Rules, TheSearchSeesThePiecesOfTheBoardItIsGiven) {
+    // A board that leaves (6, 11) out of its points shows no piece there.
+    class CBoardWithoutOnePoint : public CArmyBoard {
+    public:
+        bool IsValidPoint(CBasePoint point) const override {
+            return !(point.x == 6 && point.y == 11) && CArmyBoard::IsValidPoint(point);
+        }
+    } board;
+    Put(6, 13, 5, 0);
+    Put(6, 11, 3, 2); // a partner's piece on the line
+    auto rule = Rule();
+    EXPECT_FALSE(rule->FindRailwayPath(CBasePoint(6, 13), CBasePoint(6, 8), false, Board()));
+    EXPECT_TRUE(rule->m_vecPath.empty());
+    EXPECT_TRUE(rule->FindRailwayPath(CBasePoint(6, 13), CBasePoint(6, 8), false, &board));
+    EXPECT_EQ(rule->m_vecPath, Route({{6, 13}, {6, 12}, {6, 11}, {6, 10}, {6, 8}}));
+    EXPECT_TRUE(rule->CheckMove(0, CBasePoint(6, 13), CBasePoint(6, 8), &board, 0));
+    EXPECT_FALSE(rule->CheckMove(0, CBasePoint(6, 13), CBasePoint(6, 8), Board(), 0));
+}
+
 TEST_F(Rules, TheTwoWorstCasesOfTheExhaustiveSearch) {
     Put(6, 15, 1, 0);
     Put(2, 6, 3, 1);
