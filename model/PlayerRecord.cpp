@@ -9,6 +9,12 @@
 static_assert(std::is_trivially_copyable_v<PlayerRecord> &&
               std::is_standard_layout_v<PlayerRecord>);
 
+void CopyName(char (&field)[34], const char* text, std::size_t available) {
+    static_assert(kNameLength < sizeof field);
+    std::memset(field, 0, sizeof field);
+    CopyBounded(field, sizeof field, text, available < kNameLength ? available : kNameLength);
+}
+
 void InitPersonRecord(PlayerRecord& record) {
     std::memset(&record, 0, sizeof record);
     record.deskno = -1;
@@ -28,8 +34,8 @@ void CopyPlayerRecord(PlayerRecord& destination, const PlayerRecord& source) {
         std::memset(target, 0, field);
         CopyBounded(target, field, text, limit);
     };
-    copyText(destination.username, sizeof destination.username, source.username, 32);
-    copyText(destination.nickname, sizeof destination.nickname, source.nickname, 32);
+    CopyName(destination.username, source.username, sizeof source.username);
+    CopyName(destination.nickname, source.nickname, sizeof source.nickname);
     copyText(destination.school_name, sizeof destination.school_name, source.school_name, 20);
     copyText(destination.level_name, sizeof destination.level_name, source.level_name, 20);
     copyText(destination.m_sSRemark, sizeof destination.m_sSRemark, source.m_sSRemark,
@@ -42,8 +48,8 @@ void CopyPlayerRecord(PlayerRecord& destination, const PlayerRecord& source) {
 
 void PlayerRecordFromNet(PlayerRecord& record, const NetPersonRecord& net) {
     record.id = static_cast<std::uint32_t>(net.id);
-    CopyTextField(record.username, net.username, BoundedLength(net.username));
-    CopyTextField(record.nickname, net.nickname, BoundedLength(net.nickname));
+    CopyName(record.username, net.username, sizeof net.username);
+    CopyName(record.nickname, net.nickname, sizeof net.nickname);
     record.sex = net.sex;
     record.headpicid = net.headpicid;
     record.ismember = net.ismember;

@@ -76,11 +76,20 @@ static_assert(offsetof(PlayerRecord, ismyfriend) == 320 &&
               offsetof(PlayerRecord, ismydislike) == 324);
 static_assert(offsetof(PlayerRecord, reserved328) == 328 && offsetof(PlayerRecord, colour) == 372);
 
+// The longest login or display name a record keeps, in bytes, whichever source it comes from
+// (the host's record, the server's, a game record).
+constexpr std::size_t kNameLength = 32;
+// Puts a name into a record's username or nickname field: at most kNameLength bytes of `text`,
+// which need not be terminated within `available` bytes; the field is terminated and zero after
+// the name.
+void CopyName(char (&field)[34], const char* text, std::size_t available);
+
 // A fresh record: desk, seat and watcher number -1, status 0, texts empty, everything else 0.
 void InitPersonRecord(PlayerRecord& record);
-// Every field but the colour. The login and display names are cut to 32 characters, the school
-// and level names to 20, the remarks to their fields; every text ends with a NUL in its field.
+// Every field but the colour. The login and display names are cut to kNameLength bytes, the
+// school and level names to 20, the remarks to their fields; every text ends with a NUL in its
+// field.
 void CopyPlayerRecord(PlayerRecord& destination, const PlayerRecord& source);
-// Takes the fields the server's record carries (the record already in host order); desk number,
-// team, remarks, school and level names stay as they were.
+// Takes the fields the server's record carries (the record already in host order), the names cut
+// as CopyName cuts them; desk number, team, remarks, school and level names stay as they were.
 void PlayerRecordFromNet(PlayerRecord& record, const NetPersonRecord& net);

@@ -96,7 +96,8 @@ bool CResumeManager::LoadRecord(const char* gbkPath) {
     CPlayerManager* players = CSingletonGameParas::getPlayerManager();
     for (int colour = 0; colour < m_record.playerCount; ++colour)
         if (PlayerRecord* player = players->FindByViewSeat(static_cast<std::int16_t>(colour)))
-            CopyTextField(player->nickname, colour < 2 ? m_record.names[colour].c_str() : "", 32);
+            CopyName(player->nickname, colour < 2 ? m_record.names[colour].c_str() : "",
+                     colour < 2 ? m_record.names[colour].size() : 0);
     return true;
 }
 

@@ -1,8 +1,12 @@
 #include "ModelFixture.h"
 
 #include "model/NetPersonRecord.h"
+#include "model/ResumeManager.h"
+#include "platform/files/Archive.h"
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -72,6 +76,75 @@ TEST_F(PlayerRegistry, TextsAreCutAndTerminated) {
     EXPECT_STREQ(Players()->FindById(2)->username, "abcdefghijklmnopqrstuvwxyz012345");
 }
 
+TEST_F(PlayerRegistry, EverySourceKeepsTheSameLengthOfName) {
+    // Each source takes a name (as long as its field allows, possibly unterminated there) and
+    // answers the name the registry keeps.
+    const auto hostRecord = [](const std::string& name, bool nickname) {
+        PlayerRecord source = Person(1, 4, 0);
+        char* field = nickname ? source.nickname : source.username;
+        std::memcpy(field, name.data(), std::min(name.size(), sizeof source.username));
+        Players()->AddPerson(source);
+        const PlayerRecord* kept = Players()->FindBySeat(0);
+        return std::string(nickname ? kept->nickname : kept->username);
+    };
+    const auto serverRecord = [](const std::string& name, bool nickname) {
+        NetPersonRecord net;
+        net.id = 2;
+        net.status = 4;
+        net.seatno = 1;
+        std::memset(net.username, 'x', sizeof net.username); // a longer name was there before
+        std::memset(net.nickname, 'x', sizeof net.nickname);
+        Players()->AddOrUpdatePerson(net);
+        std::memset(nickname ? net.nickname : net.username, 0, sizeof net.username);
+        std::memcpy(nickname ? net.nickname : net.username, name.data(),
+                    std::min(name.size(), sizeof net.username));
+        Players()->AddOrUpdatePerson(net);
+        const PlayerRecord* kept = Players()->FindBySeat(1);
+        const char* field = nickname ? kept->nickname : kept->username;
+        for (std::size_t i = std::strlen(field); i < sizeof kept->username; ++i)
+            EXPECT_EQ(field[i], '\0') << "byte " << i << " of the field after the name";
+        return std::string(field);
+    };
+    const auto gameRecord = [](const std::string& name, bool) {
+        Players()->AddPerson(Person(3, 4, 0));
+        SeatCount = 2;
+        GameRecord record;
+        record.names[0] = name;
+        record.playerCount = 1;
+        const std::string path =
+            (std::filesystem::temp_directory_path() / "junqi-player-names.jqr").string();
+        {
+            CFile file;
+            EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+            CArchive archive(&file, CArchive::store);
+            CResumeManager::Instance()->SerializeRecord(archive, record);
+        }
+        EXPECT_TRUE(CResumeManager::Instance()->LoadRecord(path.c_str()));
+        std::filesystem::remove(path);
+        return std::string(Players()->FindByViewSeat(0)->nickname);
+    };
+    const struct {
+        const char* source;
+        std::function<std::string(const std::string&, bool)> keep;
+        bool nickname;
+        std::size_t longest; // the longest name the source can carry
+    } sources[] = {
+        {"host username", hostRecord, false, 34},     {"host nickname", hostRecord, true, 34},
+        {"server username", serverRecord, false, 34}, {"server nickname", serverRecord, true, 34},
+        {"game record", gameRecord, true, 40},
+    };
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    for (const auto& source : sources)
+        for (const std::size_t length :
+             {std::size_t{5}, kNameLength, kNameLength + 1, kNameLength + 2, source.longest}) {
+            if (length > source.longest)
+                continue;
+            const std::string name = letters.substr(0, length);
+            EXPECT_EQ(source.keep(name, source.nickname), name.substr(0, kNameLength))
+                << source.source << ", " << length << " bytes";
+        }
+}
+
 TEST_F(PlayerRegistry, NetRecordsCreateOrRefill) {
     NetPersonRecord net;
     net.id = 77;
@@ -88,7 +161,7 @@ TEST_F(PlayerRegistry, NetRecordsCreateOrRefill) {
     EXPECT_EQ(record->gamescore, 1234);
     EXPECT_EQ(record->colour, 1);
     EXPECT_EQ(record->deskno, -1); // left as a fresh record has it
-    EXPECT_EQ(std::strlen(record->nickname), sizeof record->nickname - 1);
+    EXPECT_EQ(std::strlen(record->nickname), kNameLength);
     std::int32_t copied;
     std::memcpy(&copied, reinterpret_cast<const char*>(record) + 168, sizeof copied);
     EXPECT_EQ(copied, 0x01020304);
