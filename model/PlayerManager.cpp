@@ -5,14 +5,10 @@
 
 #include <cstring>
 
-namespace {
-constexpr std::int16_t STATUS_PLAYER = 4;
-}
-
 PlayerRecord& CPlayerManager::RecordUnderKey(std::int16_t status, std::int16_t seat,
                                              std::uint32_t id) {
     std::unique_ptr<PlayerRecord>& slot =
-        status == STATUS_PLAYER ? m_mapPlayer[seat] : m_mapWatcher[id];
+        status == ROLE_PLAYER ? m_mapPlayer[seat] : m_mapWatcher[id];
     if (!slot) {
         slot = std::make_unique<PlayerRecord>();
         InitPersonRecord(*slot);

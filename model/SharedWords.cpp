@@ -3,7 +3,7 @@
 // One list gives every word its type and start value, for the definitions and for the reset.
 #define JUNQI_SHARED_WORDS(WORD)                                                                   \
     WORD(std::int16_t, LocalMode, 1)                                                               \
-    WORD(std::int16_t, PlayerRole, 4)                                                              \
+    WORD(std::int16_t, PlayerRole, ROLE_PLAYER)                                                    \
     WORD(std::int16_t, GameState, 0)                                                               \
     WORD(std::int16_t, GameType, -1)                                                               \
     WORD(std::int16_t, SubType, 0)                                                                 \

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 extern std::int16_t LocalMode;    // 1 local play (initial), 0 playing through the server
-extern std::int16_t PlayerRole;   // 4 player (initial), 5 watcher
+extern std::int16_t PlayerRole;   // ROLE_PLAYER (initial) or ROLE_WATCHER
 extern std::int16_t GameState;    // 0 no round, 2 playing, 3 over, 4 ended by the server
 extern std::int16_t GameType;     // key of the game-type registries, -1 until set
 extern std::int16_t SubType;      // only sent to the server and put into the advert address
@@ -14,6 +14,11 @@ extern std::int16_t HiddenPieces; // -1 other seats' pieces face down (initial),
 extern std::int16_t SeatCount;    // seats at the table; 0 until the host or a file sets it
 extern std::int16_t DeskNo;       // table number
 extern std::int16_t RoomId;       // room number
+
+// The values of PlayerRole, the watch style the host gives. A person's record carries the same
+// two values in its status: a player at a seat, or a watcher.
+constexpr std::int16_t ROLE_PLAYER = 4;
+constexpr std::int16_t ROLE_WATCHER = 5;
 
 // The seat whose view is the model's absolute frame. It is 0 and never changes.
 extern std::int16_t ReferenceSeat;

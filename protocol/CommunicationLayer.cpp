@@ -18,8 +18,6 @@ namespace {
 std::unique_ptr<CCommunicationLayer> g_instance;
 ICommunicationHost* g_host = nullptr;
 
-constexpr std::int16_t kPlayerRole = 4;
-
 // What a watcher may send; everything else of his is dropped without a word.
 bool WatcherMaySend(std::int16_t type) {
     constexpr std::int16_t allowed[] = {MSG_LOGIN, MSG_CHAT_EARLY, MSG_KEEPALIVE, MSG_CHAT,
@@ -67,7 +65,7 @@ SendStatus CCommunicationLayer::SendPacked(MessageHeader* header,
                                            std::span<const std::uint8_t> body) {
     if (LocalMode == 0 && !m_connected)
         return SendStatus::Dropped;
-    if (PlayerRole != kPlayerRole && !WatcherMaySend(header->type))
+    if (PlayerRole != ROLE_PLAYER && !WatcherMaySend(header->type))
         return SendStatus::Dropped;
     if (LocalMode != 0) {
         // As if the server had sent it: length = body size, no trailer, no counter step. The
@@ -122,7 +120,7 @@ SendStatus CCommunicationLayer::SendChatMessage(MessageHeader* header, const std
         return SendStatus::Dropped;
     if (LocalMode != 0 || !m_connected)
         return SendStatus::Dropped;
-    if (PlayerRole != kPlayerRole && !WatcherMayChat(header->type))
+    if (PlayerRole != ROLE_PLAYER && !WatcherMayChat(header->type))
         return SendStatus::Dropped;
     if (header->type == MSG_CHAT && !SequencesReceived)
         header->type = MSG_CHAT_EARLY;

@@ -71,11 +71,11 @@ public:
     // Sends one game message. The header carries the type and, as length, the body size (in
     // host order); the record is in host order and is not changed. No header or no record:
     // nothing happens. The rules, in order: not local and not connected, nothing; a watcher
-    // (PlayerRole not 4) sends only login, chat, keep-alive, leave, user-leave and action; in
-    // local mode the record goes to the receivers in wire form, with the header as given and no
-    // frame; otherwise chat turns into its early form and a leave into the early leave while the
-    // server's sequences have not arrived, and the framed message goes to the socket control and
-    // re-arms the keep-alive timer. On return the header holds the length, sequence and digest
+    // (PlayerRole not ROLE_PLAYER) sends only login, chat, keep-alive, leave, user-leave and
+    // action; in local mode the record goes to the receivers in wire form, with the header as given
+    // and no frame; otherwise chat turns into its early form and a leave into the early leave while
+    // the server's sequences have not arrived, and the framed message goes to the socket control
+    // and re-arms the keep-alive timer. On return the header holds the length, sequence and digest
     // of the frame sent. A length above the record's size is cut to it.
     template <class Record>
     SendStatus SendGameMessage(MessageHeader* header, const Record* record, int unused = 0) {
