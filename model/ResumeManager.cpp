@@ -166,9 +166,10 @@ bool CResumeManager::SaveLayout() {
         layout.kind[i] = piece->GetKind();
     }
 
-    SetCurrentDirectory(ManualPath.c_str());
     CFileDialog dialog(FALSE, "jqrd", "*.jqrd", OFN_HIDEREADONLY,
                        "布局文件 (*.jqrd)|*.jqrd|所有文件 (*.*)|*.*||");
+    // The dialog opens in the layout folder; the process's current directory stays as it is.
+    dialog.SetInitialFolder(ManualPath.c_str());
     if (dialog.DoModal() != IDOK || dialog.GetPathName().empty())
         return false;
     CFile file;

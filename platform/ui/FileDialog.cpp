@@ -12,8 +12,9 @@ void SetFileDialogService(IFileDialogService* service) {
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName,
                          DWORD flags, const char* filter)
-    : m_request{openFileDialog != FALSE, defaultExtension ? defaultExtension : "",
-                fileName ? fileName : "", flags, filter ? filter : ""} {}
+    : m_request{openFileDialog != FALSE,  defaultExtension ? defaultExtension : "",
+                fileName ? fileName : "", flags,
+                filter ? filter : "",     {}} {}
 
 int CFileDialog::DoModal() {
     m_path.clear();

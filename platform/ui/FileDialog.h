@@ -16,7 +16,8 @@ struct FileDialogRequest {
     std::string defaultExtension; // GBK, without the dot
     std::string fileName;         // the name the dialog starts with
     DWORD flags;
-    std::string filter; // "label|pattern|label|pattern||"
+    std::string filter;        // "label|pattern|label|pattern||"
+    std::string initialFolder; // GBK; the folder the dialog opens in, empty for its own choice
 };
 
 class IFileDialogService {
@@ -34,6 +35,11 @@ public:
     CFileDialog(BOOL openFileDialog, const char* defaultExtension = nullptr,
                 const char* fileName = nullptr, DWORD flags = OFN_HIDEREADONLY,
                 const char* filter = nullptr);
+
+    // The folder the dialog opens in (GBK), in place of changing the current directory.
+    void SetInitialFolder(const char* gbkFolder) {
+        m_request.initialFolder = gbkFolder ? gbkFolder : "";
+    }
 
     // IDOK with a path, or IDCANCEL.
     int DoModal();

@@ -152,6 +152,8 @@ TEST_F(Files, TheDefaultLayoutIsSavedByteForByte) {
     const std::string path = (m_folder / "default.jqrd").string();
     m_dialogs.Script(path);
     CRecordingDebugOutput trace;
+    const fs::path before = fs::current_path();
+    ASSERT_NE(before, m_folder);
     ASSERT_TRUE(CResumeManager::Instance()->SaveLayout());
     const Bytes saved = Read(path);
     ASSERT_EQ(saved.size(), 150u);
@@ -169,7 +171,8 @@ TEST_F(Files, TheDefaultLayoutIsSavedByteForByte) {
     EXPECT_EQ(request.fileName, "*.jqrd");
     EXPECT_EQ(request.filter, "布局文件 (*.jqrd)|*.jqrd|所有文件 (*.*)|*.*||");
     EXPECT_TRUE(request.flags & OFN_HIDEREADONLY);
-    EXPECT_EQ(fs::current_path(), m_folder); // the dialog starts in the layout folder
+    EXPECT_EQ(request.initialFolder, ManualPath); // the dialog starts in the layout folder
+    EXPECT_EQ(fs::current_path(), before);        // and the current directory stays
     EXPECT_EQ(CResumeManager::Instance()->LayoutState, LAYOUT_OWN);
 }
 
