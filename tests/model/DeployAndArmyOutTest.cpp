@@ -1,23 +1,9 @@
 #include "ModelFixture.h"
 
-#include "model/RuleFactory.h"
-
 namespace {
 
-PointCode Code(int x, int y) {
-    return x * 100 + y;
-}
-
-class RulesAtATable : public ModelTest {
+class RulesAtATable : public FourSeatTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        SeatCount = 4;
-        LocalMode = 0;
-    }
-    static std::unique_ptr<CArmyRule> Rule() {
-        return CSingletonGameParas::getRuleFactory()->CreateArmyRule(CBasePoint(), Diagram());
-    }
     static bool Swap(int ax, int ay, int bx, int by) {
         return Rule()->CheckDeploySwap(
             CBasePoint(static_cast<std::int16_t>(ax), static_cast<std::int16_t>(ay)),

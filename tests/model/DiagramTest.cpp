@@ -4,10 +4,6 @@
 
 namespace {
 
-PointCode Code(int x, int y) {
-    return x * 100 + y;
-}
-
 MoveRecord Move(std::int16_t seat, std::int16_t round, PointCode from, PointCode to,
                 std::int16_t result, std::int16_t code = MOVE_STEP) {
     return MakeMove(code, seat, round, from, to, result);
@@ -20,18 +16,8 @@ std::vector<PointCode> Codes(const CBaseDiagram::PieceAtPoint& map) {
     return codes;
 }
 
-class BoardModel : public ModelTest {
+class BoardModel : public FourSeatTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        SeatCount = 4;
-        LocalMode = 0;
-    }
-    CBasePiece* Put(int x, int y, PieceKind kind, std::int16_t owner) {
-        return Diagram()->AddPiece(
-            CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)), kind, owner, 1,
-            false);
-    }
     static const CBaseDiagram::PieceAtPoint& Deleted(std::int32_t step) {
         return Diagram()->GetDeletedPieces().at(step);
     }

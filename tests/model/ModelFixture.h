@@ -6,6 +6,7 @@
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
 #include "model/PlayerTimeControl.h"
+#include "model/RuleFactory.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 
@@ -13,6 +14,20 @@
 
 #include <string>
 #include <vector>
+
+inline PointCode Code(int x, int y) {
+    return x * 100 + y;
+}
+
+// The points of the grid that pass a test (CArmyBoard::IsBoardPoint, IsRailwayPoint), row by row.
+inline std::vector<CBasePoint> PointsWhere(bool (*test)(int x, int y)) {
+    std::vector<CBasePoint> points;
+    for (std::int16_t y = 0; y < 17; ++y)
+        for (std::int16_t x = 0; x < 17; ++x)
+            if (test(x, y))
+                points.emplace_back(x, y);
+    return points;
+}
 
 // A move record with the fields the model reads.
 inline MoveRecord MakeMove(std::int16_t code, std::int16_t seat, std::int16_t round, PointCode from,
@@ -71,6 +86,16 @@ protected:
         const CBasePoint point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         return Diagram()->GetPieceAt(&point);
     }
+    // Stands a new face-up piece at (x, y), absolute frame.
+    static CBasePiece* Put(int x, int y, PieceKind kind, std::int16_t owner) {
+        return Diagram()->AddPiece(
+            CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)), kind, owner, 1,
+            false);
+    }
+    // A rule for one check, as the board gets it.
+    static std::unique_ptr<CArmyRule> Rule() {
+        return CSingletonGameParas::getRuleFactory()->CreateArmyRule(CBasePoint(), Diagram());
+    }
     // Files a player of the given seat and makes him the user.
     static void SeatUser(std::int16_t seat, std::uint32_t id = 100) {
         PlayerRecord record;
@@ -80,5 +105,15 @@ protected:
         record.seatno = seat;
         Players()->AddPerson(record);
         Players()->SetMyId(id);
+    }
+};
+
+// Four seats, playing through the server.
+class FourSeatTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        SeatCount = 4;
+        LocalMode = 0;
     }
 };

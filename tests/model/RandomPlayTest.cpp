@@ -10,15 +10,6 @@ namespace {
 
 using Snapshot = CBaseDiagram::PieceAtPoint;
 
-std::vector<CBasePoint> BoardPoints() {
-    std::vector<CBasePoint> points;
-    for (std::int16_t y = 0; y < 17; ++y)
-        for (std::int16_t x = 0; x < 17; ++x)
-            if (CArmyBoard::IsBoardPoint(x, y))
-                points.emplace_back(x, y);
-    return points;
-}
-
 class RandomPlay : public ModelTest,
                    public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
 
@@ -30,7 +21,7 @@ TEST_P(RandomPlay, ReplayVisitsEveryPositionBackAndForth) {
     LocalMode = static_cast<std::int16_t>(local);
     CRecordingMessageBoxes boxes;
     std::mt19937 random(static_cast<unsigned>(seed));
-    const std::vector<CBasePoint> points = BoardPoints();
+    const std::vector<CBasePoint> points = PointsWhere(CArmyBoard::IsBoardPoint);
 
     for (std::int16_t seat = 0; seat < seats; ++seat)
         Diagram()->PlaceDefaultArmy(seat);
@@ -47,15 +38,9 @@ TEST_P(RandomPlay, ReplayVisitsEveryPositionBackAndForth) {
         PointCode to = points[random() % points.size()].GetCode();
         if (to == from)
             to = points[(random() % points.size())].GetCode();
-        MoveRecord record;
-        record.seat = seat;
-        record.round = round;
-        record.from = from;
-        record.to = to;
         const int kind = static_cast<int>(random() % 10);
-        record.code = kind == 0 ? MOVE_FORFEIT : MOVE_STEP;
-        if (to == from)
-            record.code = MOVE_FORFEIT;
+        MoveRecord record = MakeMove(kind == 0 || to == from ? MOVE_FORFEIT : MOVE_STEP, seat,
+                                     round, from, to, FIGHT_PLAIN);
         record.result = now.count(to) ? static_cast<std::int16_t>(1 + random() % 4) : FIGHT_PLAIN;
         if (now.count(to) && random() % 5 == 0)
             record.result = FIGHT_BOTH_REMOVED_IF_PRESENT;

@@ -1,15 +1,9 @@
 #include "LiteralRailwaySearch.h"
 #include "ModelFixture.h"
 
-#include "model/RuleFactory.h"
-
 #include <random>
 
 namespace {
-
-PointCode Code(int x, int y) {
-    return x * 100 + y;
-}
 
 std::vector<PointCode> Route(std::initializer_list<std::pair<int, int>> points) {
     std::vector<PointCode> codes;
@@ -18,21 +12,11 @@ std::vector<PointCode> Route(std::initializer_list<std::pair<int, int>> points) 
     return codes;
 }
 
-class Rules : public ModelTest {
+class Rules : public FourSeatTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        SeatCount = 4;
-        LocalMode = 0;
+        FourSeatTest::SetUp();
         SeatUser(0);
-    }
-    static CBasePiece* Put(int x, int y, PieceKind kind, std::int16_t owner) {
-        return Diagram()->AddPiece(
-            CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)), kind, owner, 1,
-            false);
-    }
-    static std::unique_ptr<CArmyRule> Rule() {
-        return CSingletonGameParas::getRuleFactory()->CreateArmyRule(CBasePoint(), Diagram());
     }
     // Judges the move of the piece standing at (fx, fy); the route is left in `route`.
     static bool Check(int fx, int fy, int tx, int ty, std::vector<PointCode>* route = nullptr) {
@@ -253,11 +237,7 @@ TEST_F(Rules, TheTwoWorstCasesOfTheExhaustiveSearch) {
 }
 
 TEST_F(Rules, SearchAgreesWithTheLiteralSearchOnRandomPositions) {
-    std::vector<CBasePoint> railway;
-    for (std::int16_t y = 0; y < 17; ++y)
-        for (std::int16_t x = 0; x < 17; ++x)
-            if (CArmyBoard::IsRailwayPoint(x, y))
-                railway.emplace_back(x, y);
+    const std::vector<CBasePoint> railway = PointsWhere(CArmyBoard::IsRailwayPoint);
     std::mt19937 random(20261218);
     long literalRuns = 0;
     int found = 0;
