@@ -1,4 +1,4 @@
-// Move legality position by position: a seeded set of random crowded positions, each check timed
+// Move legality position by position: seeded sets of random positions, each check timed
 // on its own (the fastest of several batches of repeated checks, so that a busy machine adds as
 // little as it can), and the distribution over the positions printed as counters: median, 99th
 // percentile, maximum, and how many positions take longer than 2 microseconds.
@@ -39,9 +39,34 @@ std::vector<CBasePoint> PointsWhere(bool (*test)(int, int)) {
     return points;
 }
 
-// Between 20 and 80 pieces of all four seats anywhere on the board; the user's piece (an
-// engineer every other time) on a railway point, aiming at a railway point three times in four
-// and at any board point otherwise.
+// Four default armies thinned out to a middle game by 60 random removals; one of the user's
+// pieces moves to any board point.
+std::vector<Position> MiddleGamePositions(int count) {
+    const std::vector<CBasePoint> board = PointsWhere(CArmyBoard::IsBoardPoint);
+    std::mt19937 random(20261220);
+    std::vector<Position> positions(static_cast<std::size_t>(count));
+    for (Position& position : positions) {
+        CSingletonGameParas::releaseDiagram();
+        SeatCount = 4;
+        for (std::int16_t seat = 0; seat < 4; ++seat)
+            CSingletonGameParas::getDiagram()->PlaceDefaultArmy(seat);
+        for (int i = 0; i < 60; ++i)
+            CSingletonGameParas::getDiagram()->RemovePieceAtStep(
+                1, 0, board[random() % board.size()], false);
+        std::vector<CBasePoint> own;
+        for (const auto& [code, piece] : CSingletonGameParas::getDiagram()->GetPositions()) {
+            position.pieces.push_back(
+                {CBasePoint::FromCode(code), piece->GetKind(), piece->GetOwner()});
+            if (piece->GetOwner() == 0)
+                own.push_back(CBasePoint::FromCode(code));
+        }
+        position.from = own.empty() ? board[0] : own[random() % own.size()];
+        position.to = board[random() % board.size()];
+    }
+    CSingletonGameParas::releaseDiagram();
+    return positions;
+}
+
 // Between 20 and 80 pieces of all four seats anywhere on the board; the user's piece (an
 // engineer every other time) on a railway point, aiming at a railway point three times in four
 // and at any board point otherwise.
@@ -153,6 +178,10 @@ void BM_CheckPositionByPosition(benchmark::State& state, std::vector<Position> (
     CSingletonGameParas::releaseDiagram();
     CSingletonGameParas::releasePlayerManager();
 }
+BENCHMARK_CAPTURE(BM_CheckPositionByPosition, middle_game, MiddleGamePositions)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CheckPositionByPosition, crowded, CrowdedPositions)
     ->Arg(1000)
     ->Iterations(1)
