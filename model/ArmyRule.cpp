@@ -8,19 +8,14 @@
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
 
-constexpr int kStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // up, down, left, right
+using RailwayGraph::PointSet;
 
-CBasePoint Stepped(const CBasePoint& point, CArmyRule::Direction direction) {
-    CBasePoint next = point;
-    next.x = static_cast<std::int16_t>(next.x + kStep[direction][0]);
-    next.y = static_cast<std::int16_t>(next.y + kStep[direction][1]);
-    return next;
-}
+constexpr int kStep[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // up, down, left, right
 
 struct CornerEntry {
     CArmyRule::Direction direction;
@@ -42,37 +37,43 @@ constexpr CornerEntry kCorners[8] = {
     {CArmyRule::RIGHT, 6, 10, 6, 11, CArmyRule::DOWN},
 };
 
-const CornerEntry* FindCorner(CArmyRule::Direction direction, const CBasePoint& next) {
-    for (const CornerEntry& corner : kCorners)
-        if (corner.direction == direction && corner.nx == next.x && corner.ny == next.y)
-            return &corner;
-    return nullptr;
-}
+// kCorners by direction and railway index of the point reached, -1 where there is no link.
+constexpr auto kCornerAt = [] {
+    std::array<std::array<std::int8_t, RailwayGraph::kPointCount>, 4> table{};
+    for (auto& row : table)
+        for (auto& entry : row)
+            entry = -1;
+    for (int i = 0; i < 8; ++i)
+        table[kCorners[i].direction]
+             [static_cast<std::size_t>(RailwayGraph::IndexOf(kCorners[i].nx, kCorners[i].ny))] =
+                 static_cast<std::int8_t>(i);
+    return table;
+}();
 
-// Is `target` strictly beyond `point` in `direction`?
-bool Beyond(const CBasePoint& target, const CBasePoint& point, CArmyRule::Direction direction) {
+// Is `target` strictly beyond (x, y) in `direction`?
+bool Beyond(const CBasePoint& target, int x, int y, CArmyRule::Direction direction) {
     switch (direction) {
     case CArmyRule::UP:
-        return target.y < point.y;
+        return target.y < y;
     case CArmyRule::DOWN:
-        return target.y > point.y;
+        return target.y > y;
     case CArmyRule::LEFT:
-        return target.x < point.x;
+        return target.x < x;
     case CArmyRule::RIGHT:
-        return target.x > point.x;
+        return target.x > x;
     }
     return false;
 }
 
 // The two side directions of a run, the one towards the target first.
-void SideDirections(CArmyRule::Direction direction, const CBasePoint& target,
-                    const CBasePoint& point, CArmyRule::Direction sides[2]) {
+void SideDirections(CArmyRule::Direction direction, const CBasePoint& target, int x, int y,
+                    CArmyRule::Direction sides[2]) {
     if (direction == CArmyRule::UP || direction == CArmyRule::DOWN) {
-        const bool rightFirst = target.x > point.x;
+        const bool rightFirst = target.x > x;
         sides[0] = rightFirst ? CArmyRule::RIGHT : CArmyRule::LEFT;
         sides[1] = rightFirst ? CArmyRule::LEFT : CArmyRule::RIGHT;
     } else {
-        const bool downFirst = target.y > point.y;
+        const bool downFirst = target.y > y;
         sides[0] = downFirst ? CArmyRule::DOWN : CArmyRule::UP;
         sides[1] = downFirst ? CArmyRule::UP : CArmyRule::DOWN;
     }
@@ -95,7 +96,9 @@ bool CArmyRule::IsFlagAt(int, int, CBasePoint point, CBaseBoard* board) {
 }
 
 bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board) {
-    m_vecPath = {from.GetCode(), to.GetCode()};
+    // Room for the longest route at once: the railway search fills the same list.
+    m_vecPath.reserve(RailwayGraph::kPointCount + 1);
+    m_vecPath.assign({from.GetCode(), to.GetCode()});
     m_ptFrom = from;
     m_ptTo = to;
 
@@ -127,21 +130,33 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
     m_ptFrom = from;
     m_ptTo = to;
     m_chain = {};
+    m_nDepth = 0;
+    m_nReachKnown = -1;
     m_nTargetIndex = RailwayGraph::IndexOf(to.x, to.y);
+    const int start = RailwayGraph::IndexOf(from.x, from.y);
     // No run leaves the railway, so a run between points of which one is not on it never ends.
-    if (m_nTargetIndex < 0 || RailwayGraph::IndexOf(from.x, from.y) < 0)
+    if (m_nTargetIndex < 0 || start < 0)
         return false;
-    // The railway points at which the board shows a piece, in one pass over its pieces.
+    // The railway points at which the board shows a piece: those at which its model holds one,
+    // as far as the board takes them for its points.
+    const CBaseDiagram::OccupiedCodes& pieces = board->OccupiedCodes();
+    std::uint64_t words[2] = {0, 0};
+    for (int index = 0; index < RailwayGraph::kPointCount; ++index)
+        words[index >> 6] |= static_cast<std::uint64_t>(
+                                 pieces[static_cast<std::size_t>(RailwayGraph::CodeOf(index))])
+                             << (index & 63);
+    PointSet candidates = PointSet::FromWords(words[0], words[1]);
     m_occupied = {};
-    for (const auto& [code, piece] : board->Pieces()) {
-        if (code < 0 || code >= 10000)
-            continue;
-        const CBasePoint point(static_cast<std::int16_t>(code / 100),
-                               static_cast<std::int16_t>(code % 100));
-        const int index = RailwayGraph::IndexOf(point.x, point.y);
-        if (index >= 0 && board->IsValidPoint(point))
-            m_occupied |= RailwayGraph::PointSet::Of(index);
+    for (; !candidates.Empty(); candidates.RemoveFirst()) {
+        const int index = candidates.First();
+        if (board->IsValidPoint(CBasePoint(static_cast<std::int16_t>(RailwayGraph::XOf(index)),
+                                           static_cast<std::int16_t>(RailwayGraph::YOf(index)))))
+            m_occupied |= PointSet::Of(index);
     }
+    m_free = PointSet::All().Without(m_occupied | PointSet::Of(start));
+    m_vecPath.reserve(RailwayGraph::kPointCount + 1);
+    SearchSets sets;
+    m_pSets = &sets;
 
     Direction order[4];
     if (to.x != from.x) {
@@ -156,75 +171,101 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
         order[2] = RIGHT;
         order[3] = LEFT;
     }
+    bool found = false;
     for (const Direction direction : order)
-        if (Run(direction, from, engineer))
-            return true;
-    m_vecPath.clear();
-    return false;
+        if (Run(direction, from.x, from.y, from.z, engineer)) {
+            found = true;
+            break;
+        }
+    m_pSets = nullptr;
+    if (!found)
+        m_vecPath.clear();
+    return found;
 }
 
-bool CArmyRule::IsOnPath(const CBasePoint& point) const {
-    const int index = RailwayGraph::IndexOf(point.x, point.y);
-    return index >= 0 && m_chain.Has(index);
+const RailwayGraph::PointSet& CArmyRule::Reach(int depth) {
+    if (m_nReachKnown < 0) {
+        m_pSets->reach[0] = RailwayGraph::Flood(PointSet::Of(m_nTargetIndex), m_free);
+        m_nReachKnown = 0;
+    }
+    for (; m_nReachKnown < depth; ++m_nReachKnown)
+        m_pSets->reach[static_cast<std::size_t>(m_nReachKnown + 1)] = WithoutPoint(
+            m_pSets->reach[static_cast<std::size_t>(m_nReachKnown)],
+            m_pSets->chainIndex[static_cast<std::size_t>(m_nReachKnown)], m_nTargetIndex);
+    return m_pSets->reach[static_cast<std::size_t>(depth)];
 }
 
-bool CArmyRule::Run(Direction direction, CBasePoint point, bool engineer) {
-    if (IsOnPath(point))
+bool CArmyRule::TargetReachable(int index) {
+    // The start point is not among the free points, so its neighbours are asked.
+    return m_nDepth == 0 ? RailwayGraph::Neighbours(index).Intersects(Reach(0))
+                         : Reach(m_nDepth).Has(index);
+}
+
+bool CArmyRule::Run(Direction direction, int x, int y, int z, bool engineer) {
+    const int index = RailwayGraph::IndexOf(x, y);
+    if (index < 0 || m_chain.Has(index))
         return false;
-    const int index = RailwayGraph::IndexOf(point.x, point.y);
-    if (index < 0)
-        return false;
-    if (point.IsSame(m_ptTo)) {
-        m_vecPath.push_back(point.GetCode());
+    const PointCode code = z * 10000 + x * 100 + y;
+    if (x == m_ptTo.x && y == m_ptTo.y) {
+        m_vecPath.push_back(code);
         return true;
     }
-    const RailwayGraph::PointSet self = RailwayGraph::PointSet::Of(index);
-    if (m_occupied.Has(index) && !point.IsSame(m_ptFrom))
+    if (m_occupied.Has(index) && !(x == m_ptFrom.x && y == m_ptFrom.y))
         return false; // pieces block the railway; the mover's own start point does not
     // A run from here could only succeed along railway points that are free and not yet on
     // the chain; when the target cannot be reached that way, every try below would fail.
-    if (!RailwayGraph::Reachable(
-            index, m_nTargetIndex,
-            RailwayGraph::PointSet::All().Without(m_occupied | m_chain | self)))
+    if (!TargetReachable(index))
         return false;
 
-    m_vecPath.push_back(point.GetCode());
-    m_chain |= self;
+    m_vecPath.push_back(code);
+    m_chain |= PointSet::Of(index);
+    m_pSets->chainIndex[static_cast<std::size_t>(m_nDepth)] = static_cast<std::int8_t>(index);
+    ++m_nDepth;
 
-    CBasePoint next = Stepped(point, direction);
-    if (BoardGeometry::IsCentreGap(next.x, next.y))
-        next = Stepped(next, direction);
-    const CornerEntry* corner = FindCorner(direction, next);
-
-    bool found = false;
-    if (engineer) {
-        if (corner && Run(corner->cornerDirection, CBasePoint(corner->cx, corner->cy), false))
-            found = true;
-        if (!found) {
-            Direction sides[2];
-            SideDirections(direction, m_ptTo, next, sides);
-            const bool straightFirst = Beyond(m_ptTo, next, direction);
-            const Direction ordered[3] = {straightFirst ? direction : sides[0],
-                                          straightFirst ? sides[0] : sides[1],
-                                          straightFirst ? sides[1] : direction};
-            for (const Direction tried : ordered)
-                if (Run(tried, next, true)) {
-                    found = true;
-                    break;
-                }
-        }
-    } else {
-        found = Run(direction, next, false);
+    int nx = x + kStep[direction][0];
+    int ny = y + kStep[direction][1];
+    if (BoardGeometry::IsCentreGap(nx, ny)) {
+        nx += kStep[direction][0];
+        ny += kStep[direction][1];
     }
-    if (!found && corner) {
-        const CBasePoint cornerPoint(corner->cx, corner->cy);
-        found = Run(corner->cornerDirection, cornerPoint, engineer) ||
-                (engineer && Run(direction, cornerPoint, true));
+    const int nextIndex = RailwayGraph::IndexOf(nx, ny);
+    // Past the end of a line every run fails, and no curved link starts there.
+    const CornerEntry* corner = nullptr;
+    bool found = false;
+    if (nextIndex >= 0) {
+        const int cornerId = kCornerAt[direction][static_cast<std::size_t>(nextIndex)];
+        if (cornerId >= 0)
+            corner = &kCorners[cornerId];
+        if (engineer) {
+            if (corner && Run(corner->cornerDirection, corner->cx, corner->cy, 0, false))
+                found = true;
+            if (!found) {
+                Direction sides[2];
+                SideDirections(direction, m_ptTo, nx, ny, sides);
+                const bool straightFirst = Beyond(m_ptTo, nx, ny, direction);
+                const Direction ordered[3] = {straightFirst ? direction : sides[0],
+                                              straightFirst ? sides[0] : sides[1],
+                                              straightFirst ? sides[1] : direction};
+                for (const Direction tried : ordered)
+                    if (Run(tried, nx, ny, z, true)) {
+                        found = true;
+                        break;
+                    }
+            }
+        } else {
+            found = Run(direction, nx, ny, z, false);
+        }
+        if (!found && corner)
+            found = Run(corner->cornerDirection, corner->cx, corner->cy, 0, engineer) ||
+                    (engineer && Run(direction, corner->cx, corner->cy, 0, true));
     }
     if (found)
         return true;
+    --m_nDepth;
+    if (m_nReachKnown > m_nDepth)
+        m_nReachKnown = m_nDepth;
     m_vecPath.pop_back();
-    m_chain = m_chain.Without(self);
+    m_chain = m_chain.Without(PointSet::Of(index));
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "model/BaseRule.h"
 #include "model/RailwayGraph.h"
 
+#include <array>
 #include <vector>
 
 class CArmyRule : public CBaseRule {
@@ -41,17 +42,33 @@ public:
     CBasePoint m_ptTo;
 
 private:
-    bool Run(Direction direction, CBasePoint point, bool engineer);
-    bool RunUp(CBasePoint point, bool engineer) { return Run(UP, point, engineer); }
-    bool RunDown(CBasePoint point, bool engineer) { return Run(DOWN, point, engineer); }
-    bool RunLeft(CBasePoint point, bool engineer) { return Run(LEFT, point, engineer); }
-    bool RunRight(CBasePoint point, bool engineer) { return Run(RIGHT, point, engineer); }
-    bool IsOnPath(const CBasePoint& point) const;
+    bool Run(Direction direction, int x, int y, int z, bool engineer);
+    bool RunUp(int x, int y, int z, bool engineer) { return Run(UP, x, y, z, engineer); }
+    bool RunDown(int x, int y, int z, bool engineer) { return Run(DOWN, x, y, z, engineer); }
+    bool RunLeft(int x, int y, int z, bool engineer) { return Run(LEFT, x, y, z, engineer); }
+    bool RunRight(int x, int y, int z, bool engineer) { return Run(RIGHT, x, y, z, engineer); }
+    // The target and the free railway points joined to it through free points off the first
+    // `depth` points of the chain (for depth 0, off the start point). Worked out when first
+    // asked, from the set one point shorter.
+    const RailwayGraph::PointSet& Reach(int depth);
+    // Can the target be reached from the railway point through free points off the chain?
+    bool TargetReachable(int index);
     bool IsRoundOver() const;
 
     // The search's view of the board, taken once per search: which railway points hold a
-    // piece, and which are on the current chain of points (m_vecPath as a set).
-    RailwayGraph::PointSet m_occupied;
-    RailwayGraph::PointSet m_chain;
+    // piece, which are free (the start point is not), and the chain of points of the current
+    // attempt as a set and as indices in order.
+    RailwayGraph::PointSet m_occupied{};
+    RailwayGraph::PointSet m_free{};
+    RailwayGraph::PointSet m_chain{};
+    int m_nDepth = 0;
     int m_nTargetIndex = -1;
+    // The sets of Reach and the chain's indices, on the stack of the running search; reach[d]
+    // is known for d up to m_nReachKnown.
+    struct SearchSets {
+        std::array<RailwayGraph::PointSet, RailwayGraph::kPointCount + 1> reach;
+        std::array<std::int8_t, RailwayGraph::kPointCount> chainIndex;
+    };
+    SearchSets* m_pSets = nullptr;
+    int m_nReachKnown = -1;
 };

@@ -18,8 +18,8 @@ CBasePiece* CBaseBoard::GetPieceAt(CBasePoint point) const {
     return IsValidPoint(point) ? CSingletonGameParas::getDiagram()->GetPieceAt(&point) : nullptr;
 }
 
-const std::map<PointCode, CBasePiece*>& CBaseBoard::Pieces() const {
-    return CSingletonGameParas::getDiagram()->GetPositions();
+const CBaseDiagram::OccupiedCodes& CBaseBoard::OccupiedCodes() const {
+    return CSingletonGameParas::getDiagram()->GetOccupiedCodes();
 }
 
 void CBaseBoard::ShowTip(const char*, bool) {}

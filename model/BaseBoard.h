@@ -4,12 +4,12 @@
 // a native window: a board works from the moment the registry creates it. The window layer
 // derives the board window from CArmyBoard and adds painting and input.
 
+#include "model/BaseDiagram.h"
 #include "model/BasePiece.h"
 #include "model/BasePoint.h"
 #include "platform/window/Wnd.h"
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 class CBaseBoard : public CWnd {
@@ -27,10 +27,10 @@ public:
     bool HasPieceAt(CBasePoint point, CBasePiece* piece = nullptr) const;
     // The model's piece at a valid point; null for an invalid or empty point.
     CBasePiece* GetPieceAt(CBasePoint point) const;
-    // Every piece of the model behind the board, by point code, for a pass over all of them at
-    // once; a piece counts as on the board only where its point is valid, as HasPieceAt
-    // answers. The map belongs to the model and changes with it.
-    const std::map<PointCode, CBasePiece*>& Pieces() const;
+    // The codes of the plane at which the model behind the board holds a piece, for a test of
+    // many points at once; a piece counts as on the board only where its point is valid, as
+    // HasPieceAt answers. The set belongs to the model and changes with it.
+    const CBaseDiagram::OccupiedCodes& OccupiedCodes() const;
 
     // With show set, shows the GBK text in the tip bubble near the pointer; with it clear, hides
     // the bubble. Without a window there is no bubble and nothing happens.

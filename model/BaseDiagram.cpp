@@ -12,9 +12,20 @@ std::int32_t CBaseDiagram::StepOf(std::int16_t round, std::int16_t seat) {
     return static_cast<std::int32_t>(round) * SeatCount + seat;
 }
 
+void CBaseDiagram::Occupy(PointCode code) {
+    if (code >= 0 && code < kPlaneCodes)
+        m_setOccupied.set(static_cast<std::size_t>(code));
+}
+
+void CBaseDiagram::Vacate(PointCode code) {
+    if (code >= 0 && code < kPlaneCodes)
+        m_setOccupied.reset(static_cast<std::size_t>(code));
+}
+
 void CBaseDiagram::StandAt(PointCode code, CBasePiece* piece) {
     m_mapPosition.erase(code);
     m_mapPosition.emplace(code, piece);
+    Occupy(code);
 }
 
 CBasePiece* CBaseDiagram::AddPiece(const CBasePoint& point, PieceKind kind, std::int16_t owner,
@@ -73,6 +84,7 @@ void CBaseDiagram::RemovePieceAtStep(std::int16_t round, std::int16_t seat, cons
         return;
     CBasePiece* const piece = found->second;
     m_mapPosition.erase(found);
+    Vacate(point.GetCode());
     if (record)
         m_mapDeletePiece[StepOf(round, seat)].emplace(point.GetCode(), piece);
 }
@@ -95,6 +107,7 @@ void CBaseDiagram::MovePieceAtStep(std::int16_t round, std::int16_t seat, const 
         piece = entry->second;
     }
     m_mapPosition.emplace(to.GetCode(), piece); // leaves a piece already standing at `to`
+    Occupy(to.GetCode());
     if (record)
         m_mapPlacePiece[step].emplace(to.GetCode(), piece);
 }
@@ -147,14 +160,20 @@ void CBaseDiagram::AfterMove(std::int16_t, std::int16_t, const CBasePoint&, CBas
 void CBaseDiagram::SpareHook(int) {}
 
 void CBaseDiagram::RemoveSeatPieces(int, std::int16_t owner, int) {
-    std::erase_if(m_mapPosition,
-                  [owner](const auto& entry) { return entry.second->GetOwner() == owner; });
+    for (auto entry = m_mapPosition.begin(); entry != m_mapPosition.end();)
+        if (entry->second->GetOwner() == owner) {
+            Vacate(entry->first);
+            entry = m_mapPosition.erase(entry);
+        } else {
+            ++entry;
+        }
 }
 
 void CBaseDiagram::ClearHistory() {
     m_mapPlacePiece.clear();
     m_mapDeletePiece.clear();
     m_mapPosition.clear();
+    m_setOccupied.reset();
     m_mapFallenPiece.clear();
     m_vecPiece.clear();
 }
@@ -162,6 +181,7 @@ void CBaseDiagram::ClearHistory() {
 void CBaseDiagram::ClearAll() {
     m_mapFallenPiece.clear();
     m_mapPosition.clear();
+    m_setOccupied.reset();
     m_mapPlacePiece.clear();
     m_mapDeletePiece.clear();
     m_vecPiece.clear();
@@ -179,6 +199,7 @@ void CBaseDiagram::StepBack(std::vector<PointCode>& cells) {
     if (const auto placed = m_mapPlacePiece.find(step); placed != m_mapPlacePiece.end())
         for (const auto& [code, piece] : placed->second) {
             m_mapPosition.erase(code);
+            Vacate(code);
             cells.push_back(code);
         }
     if (const auto deleted = m_mapDeletePiece.find(step); deleted != m_mapDeletePiece.end())
@@ -199,11 +220,13 @@ void CBaseDiagram::StepForward(std::vector<PointCode>& cells) {
     if (const auto deleted = m_mapDeletePiece.find(step); deleted != m_mapDeletePiece.end())
         for (const auto& [code, piece] : deleted->second) {
             m_mapPosition.erase(code);
+            Vacate(code);
             cells.push_back(code);
         }
     if (const auto placed = m_mapPlacePiece.find(step); placed != m_mapPlacePiece.end())
         for (const auto& [code, piece] : placed->second) {
             m_mapPosition[code] = piece;
+            Occupy(code);
             cells.push_back(code);
         }
     m_nRound = static_cast<std::int16_t>(step / seats);

@@ -8,6 +8,7 @@
 #include "model/BasePoint.h"
 #include "model/MoveRecord.h"
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,9 @@ public:
     using PieceAtPoint = std::map<PointCode, CBasePiece*>;
     using StepMap = std::map<std::int32_t, PieceAtPoint>;
     using FallenMap = std::map<std::int16_t, std::vector<CBasePiece*>>;
+    // The codes of the plane (z 0, x and y below 17) lie below kPlaneCodes.
+    static constexpr PointCode kPlaneCodes = 1700;
+    using OccupiedCodes = std::bitset<kPlaneCodes>;
 
     CBaseDiagram() = default;
     CBaseDiagram(const CBaseDiagram&) = delete;
@@ -88,6 +92,9 @@ public:
     std::int32_t GetLastStep() const { return m_nLastStep; }
     std::int32_t GetShownStep() const { return m_nShownStep; }
     const PieceAtPoint& GetPositions() const { return m_mapPosition; }
+    // The codes of the plane that hold a piece: the position map's keys, kept in step with it,
+    // for a test of many points at once.
+    const OccupiedCodes& GetOccupiedCodes() const { return m_setOccupied; }
     const StepMap& GetPlacedPieces() const { return m_mapPlacePiece; }
     const StepMap& GetDeletedPieces() const { return m_mapDeletePiece; }
     const FallenMap& GetFallenPieces() const { return m_mapFallenPiece; }
@@ -100,9 +107,13 @@ protected:
     void ResolveLocally(std::int16_t round, std::int16_t seat, const CBasePoint& from,
                         const CBasePoint& to, CBaseBoard* extra);
     void StandAt(PointCode code, CBasePiece* piece);
+    // Every change of the position map's keys goes through these two, or clears both.
+    void Occupy(PointCode code);
+    void Vacate(PointCode code);
 
     std::vector<std::unique_ptr<CBasePiece>> m_vecPiece;
     PieceAtPoint m_mapPosition;
+    OccupiedCodes m_setOccupied;
     StepMap m_mapPlacePiece;
     StepMap m_mapDeletePiece;
     FallenMap m_mapFallenPiece;

@@ -2,19 +2,34 @@
 
 namespace RailwayGraph {
 
-bool Reachable(int start, int target, PointSet passable) {
-    PointSet reached = PointSet::Of(start);
-    PointSet frontier = reached;
+PointSet Flood(PointSet seeds, const PointSet& within, const PointSet* goals) {
+    PointSet reached = seeds;
+    PointSet frontier = seeds;
     while (!frontier.Empty()) {
-        PointSet next;
-        for (PointSet rest = frontier; !rest.Empty(); rest.RemoveFirst())
-            next |= Neighbours(rest.First());
-        if (next.Has(target))
-            return true;
-        frontier = (next & passable).Without(reached);
+        PointSet next{};
+        for (; !frontier.Empty(); frontier.RemoveFirst())
+            next |= Neighbours(frontier.First());
+        frontier = (next & within).Without(reached);
         reached |= frontier;
+        if (goals && goals->Without(reached).Empty())
+            break;
     }
-    return false;
+    return reached;
+}
+
+PointSet WithoutPoint(const PointSet& joined, int taken, int target) {
+    if (!joined.Has(taken))
+        return joined;
+    const PointSet rest = joined.Without(PointSet::Of(taken));
+    // Whatever reached the target through `taken` did so through one of its neighbours: while
+    // they are still joined to one another, nothing is cut off. A single neighbour trivially is.
+    const PointSet neighbours = Neighbours(taken) & rest;
+    if (neighbours.Count() <= 1)
+        return rest;
+    const PointSet around = Flood(PointSet::Of(neighbours.First()), rest, &neighbours);
+    if (neighbours.Without(around).Empty())
+        return rest;
+    return around.Has(target) ? around : Flood(PointSet::Of(target), rest);
 }
 
 } // namespace RailwayGraph

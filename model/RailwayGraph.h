@@ -15,20 +15,26 @@ namespace RailwayGraph {
 
 constexpr int kPointCount = 73;
 
-// A set of railway points, one bit per point index, in two 64-bit words.
+// A set of railway points, one bit per point index, in two 64-bit words. Like a plain integer
+// it is empty when value-initialised (`PointSet set{}`) and undefined when merely declared, so
+// that a search can keep a stack of sets without clearing it first.
 class PointSet {
 public:
     constexpr PointSet() = default;
     static constexpr PointSet Of(int index) {
-        PointSet set;
+        PointSet set{};
         set.m_words[index >> 6] = std::uint64_t{1} << (index & 63);
         return set;
     }
     static constexpr PointSet All() {
-        PointSet set;
+        PointSet set{};
         set.m_words[0] = ~std::uint64_t{0};
         set.m_words[1] = (std::uint64_t{1} << (kPointCount - 64)) - 1;
         return set;
+    }
+
+    static constexpr PointSet FromWords(std::uint64_t low, std::uint64_t high) {
+        return Make(low, high & All().m_words[1]);
     }
 
     constexpr bool Has(int index) const { return (m_words[index >> 6] >> (index & 63)) & 1; }
@@ -63,12 +69,12 @@ public:
 
 private:
     static constexpr PointSet Make(std::uint64_t low, std::uint64_t high) {
-        PointSet set;
+        PointSet set{};
         set.m_words[0] = low;
         set.m_words[1] = high;
         return set;
     }
-    std::uint64_t m_words[2] = {0, 0};
+    std::uint64_t m_words[2];
 };
 
 namespace detail {
@@ -76,6 +82,9 @@ namespace detail {
 struct Graph {
     std::array<std::int8_t, BoardGeometry::kGridSize * BoardGeometry::kGridSize> index{};
     std::array<PointSet, kPointCount> neighbours{};
+    std::array<std::int8_t, kPointCount> x{};
+    std::array<std::int8_t, kPointCount> y{};
+    std::array<std::int16_t, kPointCount> code{}; // x * 100 + y
 };
 
 constexpr Graph BuildGraph() {
@@ -86,9 +95,14 @@ constexpr Graph BuildGraph() {
     int count = 0;
     for (int y = 0; y < kGridSize; ++y)
         for (int x = 0; x < kGridSize; ++x)
-            if (IsRailwayPoint(x, y))
+            if (IsRailwayPoint(x, y)) {
+                graph.x[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(x);
+                graph.y[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(y);
+                graph.code[static_cast<std::size_t>(count)] =
+                    static_cast<std::int16_t>(x * 100 + y);
                 graph.index[static_cast<std::size_t>(y * kGridSize + x)] =
                     static_cast<std::int8_t>(count++);
+            }
     auto at = [&graph](int x, int y) {
         return IsRailwayPoint(x, y) ? graph.index[static_cast<std::size_t>(y * kGridSize + x)] : -1;
     };
@@ -132,12 +146,28 @@ constexpr int IndexOf(int x, int y) {
                : -1;
 }
 
+// The coordinates and the point code (x * 100 + y) of the railway point with the index.
+constexpr int XOf(int index) {
+    return detail::kGraph.x[static_cast<std::size_t>(index)];
+}
+constexpr int YOf(int index) {
+    return detail::kGraph.y[static_cast<std::size_t>(index)];
+}
+constexpr int CodeOf(int index) {
+    return detail::kGraph.code[static_cast<std::size_t>(index)];
+}
+
 constexpr const PointSet& Neighbours(int index) {
     return detail::kGraph.neighbours[static_cast<std::size_t>(index)];
 }
 
-// Can `target` be reached from `start` by stepping only through points of `passable`?
-// `start` itself need not be passable; `target` is reached even when it is not passable.
-bool Reachable(int start, int target, PointSet passable);
+// The points of `within` joined to `seeds` through points of `within`, the seeds included. With
+// `goals`, the walk stops as soon as every goal is reached, and the answer is then only part of
+// the whole.
+PointSet Flood(PointSet seeds, const PointSet& within, const PointSet* goals = nullptr);
+
+// `joined` is the target and the points joined to it through some set of free points, and
+// `taken` leaves that set: the points still joined to the target without it.
+PointSet WithoutPoint(const PointSet& joined, int taken, int target);
 
 } // namespace RailwayGraph

@@ -11,7 +11,17 @@ namespace {
 using Snapshot = CBaseDiagram::PieceAtPoint;
 
 class RandomPlay : public ModelTest,
-                   public ::testing::WithParamInterface<std::tuple<int, int, int>> {};
+                   public ::testing::WithParamInterface<std::tuple<int, int, int>> {
+protected:
+    // The set of occupied codes the model keeps for the railway search is its position map's.
+    static void ExpectOccupiedCodesFollowPositions() {
+        CBaseDiagram::OccupiedCodes expected;
+        for (const auto& [code, piece] : Diagram()->GetPositions())
+            if (code >= 0 && code < CBaseDiagram::kPlaneCodes)
+                expected.set(static_cast<std::size_t>(code));
+        ASSERT_EQ(Diagram()->GetOccupiedCodes(), expected);
+    }
+};
 
 } // namespace
 
@@ -45,6 +55,7 @@ TEST_P(RandomPlay, ReplayVisitsEveryPositionBackAndForth) {
         if (now.count(to) && random() % 5 == 0)
             record.result = FIGHT_BOTH_REMOVED_IF_PRESENT;
         Diagram()->ApplyMoveRecord(record, Board());
+        ExpectOccupiedCodesFollowPositions();
         history.push_back(Diagram()->GetPositions());
         if (++seat == seats) {
             seat = 0;
@@ -64,6 +75,7 @@ TEST_P(RandomPlay, ReplayVisitsEveryPositionBackAndForth) {
         EXPECT_EQ(Diagram()->GetPositions(), history[static_cast<std::size_t>(step - first + 1)])
             << step;
         Diagram()->StepBack(cells);
+        ExpectOccupiedCodesFollowPositions();
     }
     // Steps below the first move have nothing filed: keep stepping back to the bottom.
     while (Diagram()->GetShownStep() >= 2)
@@ -74,12 +86,19 @@ TEST_P(RandomPlay, ReplayVisitsEveryPositionBackAndForth) {
         Diagram()->StepForward(cells);
     for (std::int32_t step = first; step <= last; ++step) {
         Diagram()->StepForward(cells);
+        ExpectOccupiedCodesFollowPositions();
         EXPECT_EQ(Diagram()->GetPositions(), history[static_cast<std::size_t>(step - first + 1)])
             << step;
         EXPECT_EQ(Diagram()->GetRound(), step / seats);
     }
     EXPECT_EQ(Diagram()->GetShownStep(), last);
     EXPECT_TRUE(boxes.Boxes().empty());
+
+    for (std::int16_t owner = 0; owner < seats; ++owner) {
+        Diagram()->RemoveSeatPieces(0, owner, 0);
+        ExpectOccupiedCodesFollowPositions();
+    }
+    EXPECT_TRUE(Diagram()->GetPositions().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomPlay,

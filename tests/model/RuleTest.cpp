@@ -239,33 +239,42 @@ TEST_F(Rules, TheTwoWorstCasesOfTheExhaustiveSearch) {
 TEST_F(Rules, SearchAgreesWithTheLiteralSearchOnRandomPositions) {
     const std::vector<CBasePoint> railway = PointsWhere(CArmyBoard::IsRailwayPoint);
     std::mt19937 random(20261218);
-    long literalRuns = 0;
-    int found = 0;
-    const int positions = 3000;
-    for (int position = 0; position < positions; ++position) {
-        Diagram()->ClearAll();
-        const int pieces = 8 + static_cast<int>(random() % 40);
-        for (int i = 0; i < pieces; ++i) {
-            const CBasePoint& at = railway[random() % railway.size()];
-            Put(at.x, at.y, 3, 1);
-        }
-        const CBasePoint from = railway[random() % railway.size()];
-        const CBasePoint to = railway[random() % railway.size()];
-        const bool engineer = random() % 3 != 0;
+    // Middle games, then crowded boards where long detours and cut-off regions are common: the
+    // search keeps the points still joined to the target as the chain grows and shrinks, and
+    // every prune it makes must be one the literal search would have come to by failing.
+    const struct {
+        int positions, fewest, spread, engineerOneIn;
+    } densities[] = {{3000, 8, 40, 3}, {2000, 30, 36, 8}};
+    for (const auto& density : densities) {
+        long literalRuns = 0;
+        int found = 0;
+        for (int position = 0; position < density.positions; ++position) {
+            Diagram()->ClearAll();
+            const int pieces = density.fewest + static_cast<int>(random() % density.spread);
+            for (int i = 0; i < pieces; ++i) {
+                const CBasePoint& at = railway[random() % railway.size()];
+                Put(at.x, at.y, 3, 1);
+            }
+            const CBasePoint from = railway[random() % railway.size()];
+            const CBasePoint to = railway[random() % railway.size()];
+            const bool engineer = random() % density.engineerOneIn != 0;
 
-        LiteralRailwaySearch literal([](int x, int y) { return At(x, y) != nullptr; });
-        const bool expected = literal.Find(from.x, from.y, to.x, to.y, engineer);
-        literalRuns += literal.Runs();
-        auto rule = Rule();
-        ASSERT_EQ(rule->FindRailwayPath(from, to, engineer, Board()), expected)
-            << "position " << position << " from " << from.GetCode() << " to " << to.GetCode();
-        ASSERT_EQ(rule->m_vecPath, literal.Path()) << "position " << position;
-        found += expected;
+            LiteralRailwaySearch literal([](int x, int y) { return At(x, y) != nullptr; });
+            const bool expected = literal.Find(from.x, from.y, to.x, to.y, engineer);
+            literalRuns += literal.Runs();
+            auto rule = Rule();
+            ASSERT_EQ(rule->FindRailwayPath(from, to, engineer, Board()), expected)
+                << pieces << " pieces, position " << position << " from " << from.GetCode()
+                << " to " << to.GetCode();
+            ASSERT_EQ(rule->m_vecPath, literal.Path())
+                << pieces << " pieces, position " << position;
+            found += expected;
+        }
+        // Both outcomes occur often enough for the comparison to mean something.
+        EXPECT_GT(found, density.positions / 10);
+        EXPECT_LT(found, density.positions * 9 / 10);
+        EXPECT_GT(literalRuns, density.positions);
     }
-    // Both outcomes occur often enough for the comparison to mean something.
-    EXPECT_GT(found, positions / 10);
-    EXPECT_LT(found, positions * 9 / 10);
-    EXPECT_GT(literalRuns, positions);
 }
 
 TEST_F(Rules, LegalDestinationCountsFromReferencePositions) {
