@@ -96,9 +96,7 @@ bool CArmyRule::IsFlagAt(int, int, CBasePoint point, CBaseBoard* board) {
 }
 
 bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board) {
-    // Room for the longest route at once: the railway search fills the same list.
-    m_vecPath.reserve(RailwayGraph::kPointCount + 1);
-    m_vecPath.assign({from.GetCode(), to.GetCode()});
+    m_vecPath = {from.GetCode(), to.GetCode()};
     m_ptFrom = from;
     m_ptTo = to;
 

@@ -50,7 +50,11 @@ void CBaseDiagram::PlacePiece(CBasePoint point, std::unique_ptr<CBasePiece> piec
 CBasePiece* CBaseDiagram::GetPieceAt(const CBasePoint* point) const {
     if (!point)
         return nullptr;
-    const auto found = m_mapPosition.find(point->GetCode());
+    const PointCode code = point->GetCode();
+    // Most points asked about are empty; the occupied set answers those without the map.
+    if (code >= 0 && code < kPlaneCodes && !m_setOccupied[static_cast<std::size_t>(code)])
+        return nullptr;
+    const auto found = m_mapPosition.find(code);
     return found == m_mapPosition.end() ? nullptr : found->second;
 }
 

@@ -16,17 +16,28 @@ namespace {
 template <class Object> class GameTypeRegistry {
 public:
     template <class Make> Object* Get(Make make) {
+        // The rules ask for the board model at every point they test: the last answer is kept.
+        if (m_last && m_lastType == GameType)
+            return m_last;
         if (!m_objects)
             m_objects = std::make_unique<std::map<std::int16_t, std::unique_ptr<Object>>>();
         std::unique_ptr<Object>& slot = (*m_objects)[GameType];
         if (!slot)
             slot = make();
-        return slot.get();
+        m_last = slot.get();
+        m_lastType = GameType;
+        return m_last;
     }
-    void Release() { m_objects.reset(); }
+    void Release() {
+        m_objects.reset();
+        m_last = nullptr;
+    }
 
 private:
     std::unique_ptr<std::map<std::int16_t, std::unique_ptr<Object>>> m_objects;
+    // An object lives until the whole registry is released, so the pointer stays good till then.
+    Object* m_last = nullptr;
+    std::int16_t m_lastType = 0;
 };
 
 GameTypeRegistry<CArmyDiagram> g_diagrams;
