@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,23 @@ void SideDirections(CArmyRule::Direction direction, const CBasePoint& target, in
 }
 
 } // namespace
+
+namespace {
+void* g_spareRule = nullptr;
+}
+
+void* CArmyRule::operator new(std::size_t size) {
+    if (size == sizeof(CArmyRule) && g_spareRule)
+        return std::exchange(g_spareRule, nullptr);
+    return ::operator new(size);
+}
+
+void CArmyRule::operator delete(void* block, std::size_t size) {
+    if (size == sizeof(CArmyRule) && !g_spareRule)
+        g_spareRule = block;
+    else
+        ::operator delete(block);
+}
 
 bool CArmyRule::CheckMoveRecord(const MoveRecord& record, CBaseBoard* board, int) {
     return CheckMoveCore(CBasePoint::FromCode(record.FromPoint()),

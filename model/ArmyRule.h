@@ -8,12 +8,18 @@
 #include "model/RailwayGraph.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 class CArmyRule : public CBaseRule {
 public:
     CArmyRule() = default;
     ~CArmyRule() override = default;
+
+    // A rule lives for one check and the board makes one for every point it tests: the memory
+    // of the last rule freed is kept for the next (game thread only, as every rule is).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     // The record's points (their low 16 bits for a result-5 record), judged by CheckMoveCore.
     bool CheckMoveRecord(const MoveRecord& record, CBaseBoard* board, int flag) override;
