@@ -7,8 +7,9 @@ PointSet Flood(PointSet seeds, const PointSet& within, const PointSet* goals) {
     PointSet frontier = seeds;
     while (!frontier.Empty()) {
         PointSet next{};
-        for (; !frontier.Empty(); frontier.RemoveFirst())
-            next |= Neighbours(frontier.First());
+        for (int which = 0; which < 2; ++which)
+            for (std::uint64_t rest = frontier.Word(which); rest; rest &= rest - 1)
+                next |= Neighbours(64 * which + std::countr_zero(rest));
         frontier = (next & within).Without(reached);
         reached |= frontier;
         if (goals && goals->Without(reached).Empty())
@@ -24,7 +25,7 @@ PointSet WithoutPoint(const PointSet& joined, int taken, int target) {
     // Whatever reached the target through `taken` did so through one of its neighbours: while
     // they are still joined to one another, nothing is cut off. A single neighbour trivially is.
     const PointSet neighbours = Neighbours(taken) & rest;
-    if (neighbours.Count() <= 1)
+    if (neighbours.AtMostOne())
         return rest;
     const PointSet around = Flood(PointSet::Of(neighbours.First()), rest, &neighbours);
     if (neighbours.Without(around).Empty())

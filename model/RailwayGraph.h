@@ -43,6 +43,13 @@ public:
         return ((m_words[0] & other.m_words[0]) | (m_words[1] & other.m_words[1])) != 0;
     }
     constexpr int Count() const { return std::popcount(m_words[0]) + std::popcount(m_words[1]); }
+    // Holds no more than one point (without counting them all).
+    constexpr bool AtMostOne() const {
+        return m_words[0] && m_words[1]
+                   ? false
+                   : ((m_words[0] | m_words[1]) & ((m_words[0] | m_words[1]) - 1)) == 0;
+    }
+    constexpr std::uint64_t Word(int which) const { return m_words[which]; }
     // The lowest index in the set; the set must not be empty.
     constexpr int First() const {
         return m_words[0] ? std::countr_zero(m_words[0]) : 64 + std::countr_zero(m_words[1]);
