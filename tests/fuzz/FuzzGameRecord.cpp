@@ -1,6 +1,7 @@
 // Game-record files from anywhere: reading must refuse or accept whole, and an accepted record
 // must replay onto the board model (locally and as the server's results) without harm.
 #include "FuzzCheck.h"
+#include "FuzzInputFile.h"
 
 #include "model/ArmyBoard.h"
 #include "model/ArmyDiagram.h"
@@ -11,32 +12,11 @@
 #include "model/SingletonGameParas.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string InputPath() {
-    static const std::string path = "/tmp/junqi-fuzz-record-" + std::to_string(getpid()) + ".jqr";
-    return path;
-}
-
-bool WriteInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(InputPath().c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    return written;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CRecordingMessageBoxes boxes;
+    static const FuzzInputFile input("junqi-fuzz-record", ".jqr");
     boxes.Clear();
-    if (!WriteInput(data, size))
+    if (!input.Write(data, size))
         return 0;
     ResetSharedWords();
     CSingletonGameParas::releaseDiagram();
@@ -50,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CSingletonGameParas::getPlayerManager()->AddPerson(player);
     }
     CResumeManager* files = CResumeManager::Instance();
-    if (!files->LoadRecord(InputPath().c_str()))
+    if (!files->LoadRecord(input.Path()))
         return 0;
     const GameRecord& record = files->Record();
     FUZZ_CHECK(record.version == 1.0);

@@ -1,25 +1,18 @@
 // Layout files from anywhere: a file is read whole or refused, and a read layout keeps its 25
 // entries in file order.
 #include "FuzzCheck.h"
+#include "FuzzInputFile.h"
 
 #include "model/ResumeManager.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/junqi-fuzz-layout-" + std::to_string(getpid()) + ".jqrd";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    std::fclose(file);
-    if (!written)
+    static const FuzzInputFile input("junqi-fuzz-layout", ".jqrd");
+    if (!input.Write(data, size))
         return 0;
     LayoutRecord layout;
-    const bool read = CResumeManager::Instance()->ReadLayoutFile(path.c_str(), layout);
+    const bool read = CResumeManager::Instance()->ReadLayoutFile(input.Path(), layout);
     FUZZ_CHECK(read == (size >= CResumeManager::kLayoutFileSize));
     if (read) {
         std::int32_t code;
