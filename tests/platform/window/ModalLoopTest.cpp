@@ -1,10 +1,8 @@
 #include "RecordingWindow.h"
 
-#include "platform/ui/MessageBox.h"
-#include "platform/window/HeadlessBackend.h"
-#include "platform/window/MessageLoop.h"
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/window/HeadlessBackend.h"
 #include "platform/window/MessageLoop.h"
 
 #include <gtest/gtest.h>
