@@ -1,6 +1,7 @@
 #include "platform/testing/HeadlessWindowHarness.h"
 
 #include "platform/window/PaintSurface.h"
+#include "platform/window/Wnd.h"
 
 HeadlessWindowHarness::HeadlessWindowHarness(SIZE screen) : m_backend(screen) {
     InstallWindowBackend(&m_backend);
@@ -12,6 +13,18 @@ HeadlessWindowHarness::~HeadlessWindowHarness() {
 }
 
 std::uint32_t HeadlessWindowHarness::PixelAt(HWND window, int x, int y) const {
-    const PaintSurface surface = GetWindowPaintSurface(window);
-    return surface.Contains(x, y) ? surface.At(x, y) : 0;
+    CWnd* object = CWnd::FromHandle(window);
+    CWnd* top = object != nullptr ? object->GetTopLevelParent() : nullptr;
+    if (top == nullptr) {
+        return 0;
+    }
+    CRect client;
+    object->GetClientRect(&client);
+    if (!client.PtInRect(CPoint(x, y))) {
+        return 0;
+    }
+    POINT point{x, y};
+    object->MapWindowPoints(top, &point, 1);
+    const PaintSurface surface = GetWindowPaintSurface(top->GetSafeHwnd());
+    return surface.Contains(point.x, point.y) ? surface.At(point.x, point.y) : 0;
 }

@@ -10,7 +10,9 @@ public:
     explicit HeadlessWindowHarness(SIZE screen = SIZE{1024, 768});
     ~HeadlessWindowHarness() override;
     HeadlessBackend& Backend() { return m_backend; }
-    // A pixel of a window's client surface (0xFFRRGGBB); 0 outside it.
+    // The pixel its top-level window shows at a point of a window's client area (0xFFRRGGBB):
+    // for a child, whatever is composed there, a sibling above it included; 0 outside the client
+    // area or the top-level window's surface.
     std::uint32_t PixelAt(HWND window, int x, int y) const;
 
 private:

@@ -40,6 +40,7 @@ public:
                             m_width};
     }
     void Present(const RECT&) override { ++record.presentCount; }
+    HWND Window() const { return m_window; }
 
     NativeRecord record;
 
@@ -60,10 +61,14 @@ const HeadlessBackend::NativeRecord* HeadlessBackend::Record(HWND window) const 
     return nullptr;
 }
 
-std::unique_ptr<INativeWindow> HeadlessBackend::CreateNativeWindow(HWND window, INativeWindow*,
+std::unique_ptr<INativeWindow> HeadlessBackend::CreateNativeWindow(HWND window,
+                                                                   INativeWindow* owner,
                                                                    const NativeWindowStyle& style) {
     auto native = std::make_unique<Native>(*this, window);
     native->record.staysOnTop = style.staysOnTop;
+    if (const auto* ownerNative = dynamic_cast<const Native*>(owner)) {
+        native->record.owner = ownerNative->Window();
+    }
     return native;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The backend without a display: native windows are records with an in-memory client surface.
+// The backend without a display: native windows (top-level windows) are records with an
+// in-memory client surface, into which the window system composes their children.
 // It serves the tests that need no window system (model, protocol and layer tests) and is the
 // backend in use until another is installed. Waiting on the real clock sleeps until the next
 // timer or a wake-up.
@@ -20,6 +21,7 @@ public:
         bool hasShape = false;
         int alpha = 255;
         bool staysOnTop = false;
+        HWND owner = 0; // the window whose native window it was made transient for
         std::string title;
         HCURSOR cursor = 0;
         int raiseCount = 0;
@@ -31,7 +33,7 @@ public:
     // The record of a live window's native window; nullptr for none.
     const NativeRecord* Record(HWND window) const;
 
-    std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* parent,
+    std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                       const NativeWindowStyle& style) override;
     SIZE ScreenSize() const override { return m_screen; }
     void ProcessNativeEvents() override {}

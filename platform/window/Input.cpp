@@ -48,17 +48,6 @@ InputState& Input() {
     return state;
 }
 
-HWND TopLevelOf(HWND window) {
-    for (WindowState* state = WS::State(window); state != nullptr;
-         state = WS::State(state->parent)) {
-        if (WS::IsTopLevel(*state)) {
-            return window;
-        }
-        window = state->parent;
-    }
-    return 0;
-}
-
 bool IsEnabledChain(HWND window) {
     for (WindowState* state = WS::State(window); state != nullptr;
          state = WS::IsTopLevel(*state) ? nullptr : WS::State(state->parent)) {
@@ -114,9 +103,11 @@ void PostLeaveIfLeft(HWND now) {
     }
 }
 
+// Children have no native window: the shape is set on the top-level window they lie in.
 void ApplyCursor() {
     InputState& input = Input();
-    if (WindowState* state = WS::State(input.hover); state != nullptr && state->native) {
+    if (WindowState* state = WS::State(WS::TopLevelOf(input.hover));
+        state != nullptr && state->native) {
         state->native->SetCursorShape(input.cursorShape);
     }
 }
@@ -177,7 +168,7 @@ void RouteMouse(const InputEvent& event) {
         return; // a disabled window (a modal dialog's owner) takes no input
     }
     if (event.action == MouseAction::Press && input.capture == 0) {
-        WS::ActivateTopLevel(TopLevelOf(target));
+        WS::ActivateTopLevel(WS::TopLevelOf(target));
         if (WS::State(target) == nullptr) {
             return;
         }
@@ -391,14 +382,14 @@ void WindowSystem::ActivateTopLevel(HWND window) {
             State(window)->native->Activate();
         }
     }
-    if (State(window) != nullptr && TopLevelOf(input.focus) != window) {
+    if (State(window) != nullptr && WS::TopLevelOf(input.focus) != window) {
         ::SetFocus(window);
     }
 }
 
 void BeginMoveDrag(HWND window) {
     InputState& input = Input();
-    const HWND top = TopLevelOf(window);
+    const HWND top = WS::TopLevelOf(window);
     const WindowState* state = WS::State(top);
     // A maximised window stays where it is, as on the system.
     if (state == nullptr || state->placement != Placement::Normal ||
@@ -441,7 +432,7 @@ HWND SetFocus(HWND window) {
         WS::Send(previous, WM_KILLFOCUS, window, 0);
     }
     if (window != 0 && input.focus == window && IsWindow(window)) {
-        const HWND top = TopLevelOf(window);
+        const HWND top = WS::TopLevelOf(window);
         if (top != input.active) {
             WS::ActivateTopLevel(top);
         }

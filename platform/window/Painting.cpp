@@ -23,7 +23,7 @@ HWND FindInvalidWindow() {
             state->placement == Placement::Minimized) {
             return 0;
         }
-        if (!state->invalid.IsEmpty()) {
+        if (!state->invalid.IsEmpty() || state->frameInvalid) {
             return window;
         }
         for (auto it = state->children.rbegin(); it != state->children.rend(); ++it) {
@@ -43,6 +43,14 @@ HWND FindInvalidWindow() {
 }
 
 void SendPaint(HWND window) {
+    if (WS::State(window)->frameInvalid) {
+        WS::PaintFrame(window);
+        if (WS::State(window) == nullptr || WS::State(window)->invalid.IsEmpty()) {
+            WS::PresentWhenComposed(WS::TopLevelOf(window));
+            return;
+        }
+    }
+    const HWND top = WS::TopLevelOf(window);
     const unsigned before = WS::State(window)->beginPaintCount;
     MSG message;
     message.hwnd = window;
@@ -55,6 +63,7 @@ void SendPaint(HWND window) {
         state->invalid = Region();
         state->erasePending = false;
     }
+    WS::PresentWhenComposed(top);
 }
 
 } // namespace
@@ -70,6 +79,10 @@ IDeviceContextProvider* GetDeviceContextProvider() {
 bool WindowSystem::DispatchNextPaint() {
     const HWND window = FindInvalidWindow();
     if (window == 0) {
+        // A window that was waited for went away without painting: show what was composed.
+        for (HWND top : std::vector<HWND>(TopLevels())) {
+            PresentWhenComposed(top);
+        }
         return false;
     }
     SendPaint(window);
@@ -88,6 +101,17 @@ void WindowSystem::InvalidateClient(HWND window, const Region* area, bool erase)
     }
     state->invalid = Region::Combine(state->invalid, added, RGN_OR);
     state->erasePending = state->erasePending || erase;
+    // Painting the window covers its children there, which then paint over it again.
+    for (HWND child : std::vector<HWND>(state->children)) {
+        const WindowState* childState = State(child);
+        if (childState == nullptr) {
+            continue;
+        }
+        Region childArea = added;
+        childArea.Offset(-(childState->rect.left + childState->client.left),
+                         -(childState->rect.top + childState->client.top));
+        InvalidateClient(child, &childArea, erase);
+    }
     WakeUp();
 }
 
@@ -100,17 +124,29 @@ void WindowSystem::PaintNow(HWND window) {
 
 PaintSurface GetWindowPaintSurface(HWND window) {
     WindowState* state = WS::State(window);
-    if (state == nullptr || !state->native) {
+    if (state == nullptr) {
         return PaintSurface{};
     }
-    return state->native->Surface();
+    if (state->drawing) {
+        DrawingBuffer& drawing = *state->drawing;
+        return drawing.pixels.empty() ? PaintSurface{}
+                                      : PaintSurface{drawing.pixels.data(), drawing.width,
+                                                     drawing.height, drawing.width};
+    }
+    return state->native ? state->native->Surface() : PaintSurface{};
 }
 
 void PresentWindowSurface(HWND window, const RECT& changed) {
-    WindowState* state = WS::State(window);
-    if (state != nullptr && state->native) {
-        state->native->Present(changed);
+    const HWND top = WS::TopLevelOf(window);
+    WindowState* topState = WS::State(top);
+    if (topState == nullptr || !topState->native) {
+        return;
     }
+    POINT origin;
+    WS::ShownArea(window, WS::Extent::Client, &origin);
+    const RECT shown{changed.left + origin.x, changed.top + origin.y, changed.right + origin.x,
+                     changed.bottom + origin.y};
+    topState->native->Present(shown);
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
@@ -119,10 +155,13 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
         return nullptr;
     }
     ++state->beginPaintCount;
-    paint->rcPaint = state->invalid.Bounds();
+    const Region update = state->invalid;
+    paint->rcPaint = update.Bounds();
     const bool erase = state->erasePending;
     state->invalid = Region();
     state->erasePending = false;
+    WS::OpenDrawing(window, update);
+    ++state->paintsOpen;
     state->painting = paint->rcPaint;
     const PaintSurface surface = GetWindowPaintSurface(window);
     paint->hdc = g_provider != nullptr
@@ -148,8 +187,12 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (state == nullptr) {
         return FALSE;
     }
-    state->painting.reset();
-    PresentWindowSurface(window, paint->rcPaint);
+    if (state->paintsOpen > 0) {
+        if (--state->paintsOpen == 0) {
+            state->painting.reset();
+        }
+        WS::CloseDrawing(window);
+    }
     return TRUE;
 }
 
@@ -158,7 +201,13 @@ HDC GetDC(HWND window) {
     if (state == nullptr || g_provider == nullptr) {
         return nullptr;
     }
-    return g_provider->AcquireWindowDC(window, GetWindowPaintSurface(window), ClientBounds(*state));
+    const RECT client = ClientBounds(*state);
+    const PaintSurface surface = WS::OpenDrawing(window, Region::FromRect(client));
+    const HDC dc = g_provider->AcquireWindowDC(window, surface, client);
+    if (dc == nullptr) {
+        WS::CloseDrawing(window);
+    }
+    return dc;
 }
 
 int ReleaseDC(HWND window, HDC dc) {
@@ -166,8 +215,6 @@ int ReleaseDC(HWND window, HDC dc) {
         return 0;
     }
     g_provider->ReleaseWindowDC(window, dc);
-    if (WindowState* state = WS::State(window)) {
-        PresentWindowSurface(window, ClientBounds(*state));
-    }
+    WS::CloseDrawing(window);
     return 1;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // What a backend supplies to the window system: native windows and the wait for native events.
-// The Qt backend (platform/qt/) makes every native window a QWidget; the headless backend
-// (platform/window/HeadlessBackend.h) keeps surfaces in memory and serves the tests that need no
-// display. Backends are driven only by the window system, on the game thread.
+// Only top-level windows have a native window; the child windows the layer paints have none and
+// are composed into their top-level window's client surface by the window system
+// (platform/window/Composition.cpp). The Qt backend (platform/qt/) makes every native window a
+// QWidget; the headless backend (platform/window/HeadlessBackend.h) keeps surfaces in memory and
+// serves the tests that need no display. Backends are driven only by the window system, on the
+// game thread.
 //
-// Coordinates given to a native window: a top-level window's rectangle is in screen
-// coordinates; a child's is relative to its parent native window's top-left corner (its window
-// rectangle, non-client area included). The client rectangle is relative to the window itself.
-// A backend reports input with ReportMouseInput / ReportKeyInput (platform/window/Input.h); the
-// window system decides which window it is for.
+// A native window's rectangle is in screen coordinates (non-client area included); its client
+// rectangle is relative to the window itself. A backend reports input with ReportMouseInput /
+// ReportKeyInput (platform/window/Input.h); the window system decides which window, child
+// windows included, it is for.
 
 #include "platform/base/WinTypes.h"
 #include "platform/window/PaintSurface.h"
@@ -29,18 +31,20 @@ public:
     // 0..255 (whole-window alpha).
     virtual void SetOpacity(int alpha) = 0;
     virtual void SetStaysOnTop(bool onTop) = 0;
-    // Puts the window above its siblings (child windows) or the other top-level windows.
+    // Puts the window above the other top-level windows of the program.
     virtual void Raise() = 0;
     virtual void SetTitle(const std::string& utf8) = 0;
+    // The pointer's shape over the window (set as the pointer moves over its children too).
     virtual void SetCursorShape(HCURSOR cursor) = 0;
     virtual void Activate() = 0;
-    // The client surface, valid until the next SetGeometry that changes the client size.
+    // The client surface, valid until the next SetGeometry that changes the client size. It holds
+    // the composed picture: the window's own painting with its children's over it.
     virtual PaintSurface Surface() = 0;
+    // Shows a changed part of the surface (client coordinates).
     virtual void Present(const RECT& clientRect) = 0;
 };
 
 struct NativeWindowStyle {
-    bool topLevel = false;
     bool toolWindow = false;
     bool staysOnTop = false;
 };
@@ -48,8 +52,10 @@ struct NativeWindowStyle {
 class IWindowBackend {
 public:
     virtual ~IWindowBackend() = default;
-    // `parent` is the parent's native window for a child, nullptr for a top-level window.
-    virtual std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* parent,
+    // The native window of a top-level window. `owner` is its owner's native window, nullptr for
+    // none: the backend keeps an owned window above its owner on the screen (a transient window).
+    // The window system destroys owned windows before their owner.
+    virtual std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                               const NativeWindowStyle& style) = 0;
     virtual SIZE ScreenSize() const = 0;
     // Delivers the native events that are pending, without waiting.

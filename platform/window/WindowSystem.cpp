@@ -136,37 +136,21 @@ void WindowSystem::ApplyVisibility(HWND window) {
         return;
     }
     const bool shown = (state->style & WS_VISIBLE) != 0 &&
-                       state->placement != Placement::Minimized &&
-                       !(IsTopLevel(*state) && OwnerMinimized(*state));
+                       state->placement != Placement::Minimized && !OwnerMinimized(*state);
     state->native->SetVisible(shown);
-    if (IsTopLevel(*state)) {
-        for (HWND other : std::vector<HWND>(TopLevels())) {
-            const WindowState* owned = State(other);
-            if (owned != nullptr && owned->owner == window) {
-                ApplyVisibility(other);
-            }
+    for (HWND other : std::vector<HWND>(TopLevels())) {
+        const WindowState* owned = State(other);
+        if (owned != nullptr && owned->owner == window) {
+            ApplyVisibility(other);
         }
     }
 }
 
 void WindowSystem::ApplyGeometry(HWND window) {
     WindowState* state = State(window);
-    if (state == nullptr || !state->native) {
-        return;
+    if (state != nullptr && state->native) {
+        state->native->SetGeometry(state->rect, state->client);
     }
-    RECT rect = state->rect;
-    if (!IsTopLevel(*state)) {
-        // Native children are placed relative to the parent's native window, whose origin is
-        // the parent's window rectangle, not its client area.
-        const WindowState* parent = State(state->parent);
-        if (parent != nullptr) {
-            rect.left += parent->client.left;
-            rect.right += parent->client.left;
-            rect.top += parent->client.top;
-            rect.bottom += parent->client.top;
-        }
-    }
-    state->native->SetGeometry(rect, state->client);
 }
 
 void WindowSystem::Restack(HWND window) {
@@ -174,13 +158,17 @@ void WindowSystem::Restack(HWND window) {
     if (state == nullptr) {
         return;
     }
-    const std::vector<HWND>& siblings =
-        IsTopLevel(*state) ? TopLevels() : State(state->parent)->children;
+    if (!IsTopLevel(*state)) {
+        // Siblings are composed in their order: the area of the moved one is composed again.
+        RepaintCovered(window);
+        return;
+    }
     // Raising from the bottom up leaves the natives in the recorded order.
-    for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
-        const WindowState* sibling = State(*it);
-        if (sibling != nullptr && sibling->native) {
-            sibling->native->Raise();
+    const std::vector<HWND>& levels = TopLevels();
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        const WindowState* level = State(*it);
+        if (level != nullptr && level->native) {
+            level->native->Raise();
         }
     }
 }
@@ -236,6 +224,46 @@ void WindowSystem::BringToTop(HWND window) {
     Restack(window);
 }
 
+void WindowSystem::SetTopmost(HWND window, bool topmost) {
+    WindowState* state = State(window);
+    if (state == nullptr || !IsTopLevel(*state)) {
+        return;
+    }
+    auto mark = [&](HWND target) {
+        WindowState* marked = State(target);
+        if (marked == nullptr || ((marked->exStyle & WS_EX_TOPMOST) != 0) == topmost) {
+            return;
+        }
+        marked->exStyle =
+            topmost ? (marked->exStyle | WS_EX_TOPMOST) : (marked->exStyle & ~WS_EX_TOPMOST);
+        if (marked->native) {
+            marked->native->SetStaysOnTop(topmost);
+        }
+    };
+    // An owned window stays above its owner, so the windows it owns go with it; leaving the band,
+    // its owners leave it as well.
+    std::vector<HWND> owned{window};
+    for (std::size_t i = 0; i < owned.size(); ++i) {
+        for (HWND candidate : TopLevels()) {
+            const WindowState* other = State(candidate);
+            if (other != nullptr && other->owner == owned[i]) {
+                owned.push_back(candidate);
+            }
+        }
+    }
+    for (HWND target : owned) {
+        mark(target);
+    }
+    HWND raised = window;
+    if (!topmost) {
+        for (HWND owner = state->owner; State(owner) != nullptr; owner = State(owner)->owner) {
+            mark(owner);
+            raised = owner;
+        }
+    }
+    BringToTop(raised);
+}
+
 RECT WindowSystem::DefaultClientRect(const WindowState& state, const RECT& windowRect) {
     // The non-client area the layer reserves: the frame or border on every side, and the
     // caption above the client area. The layer draws none of it (native windows are frameless);
@@ -281,18 +309,24 @@ void WindowSystem::SetWindowRect(HWND window, const RECT& rect, bool sendMessage
     state->rect = rect;
     state->client = RECT{client.left - rect.left, client.top - rect.top, client.right - rect.left,
                          client.bottom - rect.top};
-    ApplyGeometry(window);
-    for (HWND child : state->children) {
-        ApplyGeometry(child);
-    }
     const int width = state->client.right - state->client.left;
     const int height = state->client.bottom - state->client.top;
     const bool resized = width != oldWidth || height != oldHeight;
-    if (resized) {
-        // A new size gives a new surface: everything is painted again.
-        state->invalid = Region::FromRect(RECT{0, 0, width, height});
-        state->erasePending = true;
-        WakeUp();
+    const bool moved = rect.left != oldRect.left || rect.top != oldRect.top ||
+                       rect.right != oldRect.right || rect.bottom != oldRect.bottom;
+    if (IsTopLevel(*state)) {
+        ApplyGeometry(window);
+        if (resized) {
+            // A new size gives a new surface: everything is painted again.
+            InvalidateClient(window, nullptr, true);
+        }
+    } else if ((moved || resized) && (state->style & WS_VISIBLE) != 0) {
+        // The parent shows again where the child was and is composed under it where it is; the
+        // child is painted anew, over what now lies beneath it.
+        const Region old = Region::FromRect(oldRect);
+        InvalidateClient(state->parent, &old, true);
+        RepaintCovered(window);
+        InvalidateClient(window, nullptr, true);
     }
     if (!sendMessages) {
         return;
@@ -325,6 +359,9 @@ void WindowSystem::Destroy(HWND window) {
     state = State(window);
     if (state == nullptr) {
         return;
+    }
+    if (!IsTopLevel(*state) && (state->style & WS_VISIBLE) != 0) {
+        RepaintCovered(window); // the parent shows again where the child was
     }
     state->destroying = true;
     if ((state->style & WS_VISIBLE) != 0 && state->native) {

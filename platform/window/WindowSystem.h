@@ -20,6 +20,15 @@
 
 enum class Placement { Normal, Minimized, Maximized };
 
+// The pixels a window draws into while device contexts are out on it (PaintSurface.h).
+struct DrawingBuffer {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    Region area; // client coordinates: what the contexts out on it may have changed
+    int users = 0;
+};
+
 struct WindowState {
     CWnd* object = nullptr;
     HWND parent = 0;            // a child's parent
@@ -35,11 +44,15 @@ struct WindowState {
     Placement placement = Placement::Normal;
     RECT restoreRect;
     int alpha = 255;
-    std::optional<Region> shape; // window coordinates
-    std::unique_ptr<INativeWindow> native;
-    Region invalid; // client coordinates
+    std::optional<Region> shape;           // window coordinates
+    std::unique_ptr<INativeWindow> native; // top-level windows only
+    Region invalid;                        // client coordinates
+    bool frameInvalid = false;             // a child's non-client area needs its plain fill
+    std::unique_ptr<DrawingBuffer> drawing;
+    RECT unpresented{}; // top-level: composed but not yet shown (client coordinates)
     bool erasePending = false;
     std::optional<RECT> painting; // the area of the BeginPaint under way
+    int paintsOpen = 0;           // BeginPaint calls not yet ended
     unsigned beginPaintCount = 0;
     std::uint32_t background = defaultBackgroundPixel;
     bool destroying = false;
@@ -68,10 +81,13 @@ struct WindowSystem {
     static POINT ClientScreenOrigin(HWND window); // client area's top-left on screen
     static bool IsVisibleOnScreen(HWND window);   // itself and every ancestor shown
     static bool OwnerMinimized(const WindowState& state);
+    static HWND TopLevelOf(HWND window);
     static void ApplyVisibility(HWND window); // pushes the visibility to the natives
     static void ApplyGeometry(HWND window);   // pushes rect/client to the native window
-    static void Restack(HWND window);         // pushes the sibling order to the natives
+    static void Restack(HWND window);         // pushes the sibling order to the screen
     static void BringToTop(HWND window);      // top of its band, owned windows above it
+    // Into or out of the topmost band, with the windows it owns (and, leaving it, its owners).
+    static void SetTopmost(HWND window, bool topmost);
     static void SetWindowRect(HWND window, const RECT& rect, bool sendMessages);
     static RECT DefaultClientRect(const WindowState& state, const RECT& windowRect);
     static void Destroy(HWND window);
@@ -100,8 +116,30 @@ struct WindowSystem {
 
     // ---- painting (Painting.cpp)
     static bool DispatchNextPaint();
+    // Adds to the window's update region and to its children's over the same area.
     static void InvalidateClient(HWND window, const Region* area, bool erase);
     static void PaintNow(HWND window);
+
+    // ---- composition (Composition.cpp)
+    // Where the window's client area (or, with WholeWindow, its window rectangle) shows in its
+    // top-level window's client area, in top-level client coordinates: cut by its shape and by
+    // every ancestor's client area and shape; empty when it or an ancestor below the top-level
+    // window is hidden. `clientOrigin` receives the client area's top-left corner there.
+    enum class Extent { Client, WholeWindow };
+    static Region ShownArea(HWND window, Extent extent, POINT* clientOrigin);
+    // The drawing surface of a device context on the window (client coordinates), which may
+    // change `area`; contexts on one window at a time share it.
+    static PaintSurface OpenDrawing(HWND window, const Region& area);
+    // Ends one context; the last one composes the drawing into the top-level surface.
+    static void CloseDrawing(HWND window);
+    // The parent repaints what lies under a child (and with it the child and its siblings there):
+    // the child is about to move, hide, change its shape or place among its siblings, or go.
+    static void RepaintCovered(HWND child);
+    // Fills a child's non-client area with the plain non-client colour.
+    static void PaintFrame(HWND child);
+    // Presents what was composed once no window of the top-level window waits for painting.
+    static void PresentWhenComposed(HWND topLevel);
+    static bool HasPendingPaint(HWND topLevel);
 
     // ---- the current message of each running handler
     static std::vector<MSG>& CurrentMessages();

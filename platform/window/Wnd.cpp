@@ -104,17 +104,24 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
                AfxGetMainWnd()->GetSafeHwnd() != 0) {
         state->owner = AfxGetMainWnd()->GetSafeHwnd();
     }
-    NativeWindowStyle nativeStyle;
-    nativeStyle.topLevel = !child;
-    nativeStyle.toolWindow = (cs.dwExStyle & WS_EX_TOOLWINDOW) != 0;
-    nativeStyle.staysOnTop = (cs.dwExStyle & WS_EX_TOPMOST) != 0;
+    WindowState* ownerState = WS::State(state->owner);
+    if (ownerState != nullptr && (ownerState->exStyle & WS_EX_TOPMOST) != 0) {
+        // Kept above a topmost owner, an owned window is in the topmost band too.
+        state->exStyle |= WS_EX_TOPMOST;
+    }
 
     m_hWnd = WS::Register(this);
     m_state = std::move(state);
     const HWND self = m_hWnd;
-    m_state->native = GetWindowBackend().CreateNativeWindow(
-        self, child ? parentState->native.get() : nullptr, nativeStyle);
-    m_state->native->SetTitle(GbkToUtf8(m_state->text));
+    if (!child) {
+        // Only top-level windows are native; children are composed into them.
+        NativeWindowStyle nativeStyle;
+        nativeStyle.toolWindow = (m_state->exStyle & WS_EX_TOOLWINDOW) != 0;
+        nativeStyle.staysOnTop = (m_state->exStyle & WS_EX_TOPMOST) != 0;
+        m_state->native = GetWindowBackend().CreateNativeWindow(
+            self, ownerState != nullptr ? ownerState->native.get() : nullptr, nativeStyle);
+        m_state->native->SetTitle(GbkToUtf8(m_state->text));
+    }
     if (child) {
         parentState->children.insert(parentState->children.begin(), self);
     } else {
@@ -287,13 +294,16 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
     const DWORD before = m_state->exStyle;
     m_state->exStyle = (before & ~remove) | add;
     if (((before ^ m_state->exStyle) & WS_EX_TOPMOST) != 0 && WS::IsTopLevel(*m_state)) {
-        m_state->native->SetStaysOnTop((m_state->exStyle & WS_EX_TOPMOST) != 0);
-        WS::BringToTop(m_hWnd);
+        const bool topmost = (m_state->exStyle & WS_EX_TOPMOST) != 0;
+        m_state->exStyle ^= WS_EX_TOPMOST; // SetTopmost moves the band with the owned windows
+        WS::SetTopmost(m_hWnd, topmost);
     }
     if (((before ^ m_state->exStyle) & WS_EX_LAYERED) != 0 &&
         (m_state->exStyle & WS_EX_LAYERED) == 0) {
         m_state->alpha = 255;
-        m_state->native->SetOpacity(255);
+        if (m_state->native) {
+            m_state->native->SetOpacity(255);
+        }
     }
     if (flags != 0) {
         SetWindowPos(nullptr, 0, 0, 0, 0,

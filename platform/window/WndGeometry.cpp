@@ -106,6 +106,8 @@ BOOL CWnd::ShowWindow(int command) {
             return wasVisible;
         }
         state->style = show ? (state->style | WS_VISIBLE) : (state->style & ~WS_VISIBLE);
+        // A child is composed over its parent: the area it covers is composed again.
+        WS::RepaintCovered(self);
     }
     WS::ApplyVisibility(self);
     if (state->placement != before &&
@@ -180,11 +182,10 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         const HWND after = insertAfter != nullptr ? insertAfter->GetSafeHwnd() : HWND_TOP;
         if (after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
             if (WS::IsTopLevel(*state)) {
-                state->exStyle = after == HWND_TOPMOST ? (state->exStyle | WS_EX_TOPMOST)
-                                                       : (state->exStyle & ~WS_EX_TOPMOST);
-                state->native->SetStaysOnTop(after == HWND_TOPMOST);
+                WS::SetTopmost(self, after == HWND_TOPMOST);
+            } else {
+                WS::BringToTop(self);
             }
-            WS::BringToTop(self);
         } else if (after == HWND_TOP) {
             WS::BringToTop(self);
         } else {
@@ -341,9 +342,15 @@ BOOL SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     } else {
         state->shape.reset();
     }
-    state->native->SetShape(state->shape ? &*state->shape : nullptr);
-    if (redraw) {
-        WS::InvalidateClient(window, nullptr, true);
+    if (state->native) {
+        state->native->SetShape(state->shape ? &*state->shape : nullptr);
+        if (redraw) {
+            WS::InvalidateClient(window, nullptr, true);
+        }
+    } else {
+        // A child's shape cuts its part of the composed picture: what it no longer covers shows
+        // its parent, whatever `redraw` says.
+        WS::RepaintCovered(window);
     }
     return TRUE;
 }
@@ -359,7 +366,9 @@ BOOL SetLayeredWindowAttributes(HWND window, DWORD, BYTE alpha, DWORD flags) {
     }
     if ((flags & LWA_ALPHA) != 0) {
         state->alpha = alpha;
-        state->native->SetOpacity(alpha);
+        if (state->native) {
+            state->native->SetOpacity(alpha);
+        }
     }
     return TRUE;
 }

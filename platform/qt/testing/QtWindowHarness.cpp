@@ -141,6 +141,13 @@ QImage QtWindowHarness::Grab(HWND window) const {
         painter.end();
         image = shaped;
     }
+    if (widget->Window() != window) {
+        // A child window: its rectangle within the picture of its top-level window.
+        CRect rect, top;
+        CWnd::FromHandle(window)->GetWindowRect(&rect);
+        CWnd::FromHandle(widget->Window())->GetWindowRect(&top);
+        image = image.copy(rect.left - top.left, rect.top - top.top, rect.Width(), rect.Height());
+    }
     return image;
 }
 
@@ -151,8 +158,9 @@ bool QtWindowHarness::SaveGrab(HWND window, const std::string& pngPath) const {
 
 void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton button,
                                   WPARAM modifiers) {
-    // The widget a real pointer would be over: the window under the point, or while the mouse
-    // is captured the capture window (Qt's own grab does the same for a held button).
+    // The widget a real pointer would be over: the top-level window under the point, or while
+    // the mouse is captured the capture window's (Qt's own grab does the same for a held
+    // button).
     HWND target = GetCapture();
     if (target == 0) {
         target = WindowFromPoint(screen);

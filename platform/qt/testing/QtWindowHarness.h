@@ -19,7 +19,8 @@ public:
     ~QtWindowHarness() override;
 
     // The window and its children as they are shown (window coordinates, non-client area
-    // included); pixels outside the window's shape are transparent.
+    // included); pixels outside a top-level window's shape are transparent. For a child window,
+    // its rectangle of its top-level window's picture.
     QImage Grab(HWND window) const;
     bool SaveGrab(HWND window, const std::string& pngPath) const;
     SIZE ScreenSize() const;

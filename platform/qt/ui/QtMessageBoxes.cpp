@@ -1,11 +1,14 @@
 #include "platform/qt/ui/QtMessageBoxes.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtWindowBackend.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -33,7 +36,20 @@ QMessageBox::Icon IconOf(UINT type) {
 
 int QtMessageBoxes::Show(HWND owner, const std::string& text, const std::string& caption,
                          UINT type) {
-    QMessageBox box(IconOf(type), FromGbk(caption), FromGbk(text));
+    CWnd* ownerWindow = CWnd::FromHandle(owner);
+    if (ownerWindow == nullptr) {
+        ownerWindow = AfxGetMainWnd();
+    }
+    CWnd* top = ownerWindow != nullptr ? ownerWindow->GetTopLevelParent() : nullptr;
+    // The owner's widget as parent makes the box its transient window. Destroying the owner under
+    // the box deletes the box with it; the guard sees that.
+    QWidget* ownerWidget = top != nullptr ? QtWindowBackend::WidgetOf(top->GetSafeHwnd()) : nullptr;
+    QPointer<QMessageBox> guard = new QMessageBox(IconOf(type), FromGbk(caption), FromGbk(text),
+                                                  QMessageBox::NoButton, ownerWidget);
+    QMessageBox& box = *guard;
+    if (top != nullptr && (top->GetExStyle() & WS_EX_TOPMOST) != 0) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;
@@ -62,16 +78,14 @@ int QtMessageBoxes::Show(HWND owner, const std::string& text, const std::string&
     // Escape gives the negative answer, or the only one.
     box.setEscapeButton(choices.back().button);
 
-    CWnd* ownerWindow = CWnd::FromHandle(owner);
-    if (ownerWindow == nullptr) {
-        ownerWindow = AfxGetMainWnd();
-    }
-    CWnd* top = ownerWindow != nullptr ? ownerWindow->GetTopLevelParent() : nullptr;
+    // The owner may be destroyed under the box: it is found again by its handle afterwards.
+    const HWND topWindow = top != nullptr ? top->GetSafeHwnd() : 0;
     const bool disabled = top != nullptr && top->EnableWindow(FALSE) == FALSE;
 
     ModalLoop loop;
+    QObject::connect(&box, &QObject::destroyed, [&] { loop.End(choices.back().answer); });
     QObject::connect(&box, &QMessageBox::finished, [&](int) {
-        const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+        const QMessageBox::StandardButton pressed = guard->standardButton(guard->clickedButton());
         int answer = choices.back().answer;
         for (const Choice& choice : choices) {
             if (choice.button == pressed) {
@@ -83,9 +97,12 @@ int QtMessageBoxes::Show(HWND owner, const std::string& text, const std::string&
     box.setWindowModality(Qt::ApplicationModal);
     box.open();
     const int answer = loop.Run();
-    box.hide();
-    if (disabled && CWnd::FromHandle(top->GetSafeHwnd()) == top) {
-        top->EnableWindow(TRUE);
+    if (guard != nullptr) {
+        QObject::disconnect(guard, nullptr, nullptr, nullptr);
+        delete guard.data();
+    }
+    if (CWnd* stillThere = CWnd::FromHandle(topWindow); disabled && stillThere != nullptr) {
+        stillThere->EnableWindow(TRUE);
     }
     return answer == -1 ? choices.back().answer : answer;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The message boxes of the program: a QMessageBox shown while a modal loop of the layer runs, so
 // timers, posted messages and sockets keep being served under the box. The owner window (or,
-// without one, the main window) takes no input while the box is up. RunQtApplication installs
-// it; texts arrive as GBK and are converted here.
+// without one, the main window) takes no input while the box is up, and the box is a transient
+// window of the owner's top-level window, kept above it (in the topmost band too when the owner
+// is topmost). RunQtApplication installs it; texts arrive as GBK and are converted here.
 
 #include "platform/ui/MessageBox.h"
 

@@ -41,8 +41,6 @@ WPARAM ModifiersOf(Qt::KeyboardModifiers modifiers) {
     return flags;
 }
 
-constexpr QRgb nonClientColour = 0xFFD4D0C8;
-
 // The offscreen platform stacks and shapes no top-level windows (and says so on every call);
 // there the window system's own z-order and shapes are all there is.
 bool OffscreenTopLevel(const QWidget& widget) {
@@ -51,26 +49,32 @@ bool OffscreenTopLevel(const QWidget& widget) {
 
 } // namespace
 
-NativeWidget::NativeWidget(HWND window, QWidget* parent, const NativeWindowStyle& style)
-    : QWidget(parent), m_window(window) {
-    if (style.topLevel) {
-        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-        if (style.toolWindow) {
-            flags |= Qt::Tool;
-        }
-        if (style.staysOnTop) {
-            flags |= Qt::WindowStaysOnTopHint;
-        }
-        setWindowFlags(flags);
-        // Keys arrive at the top-level widget; the window system hands them to the focus window.
-        setFocusPolicy(Qt::StrongFocus);
-    } else {
-        setFocusPolicy(Qt::NoFocus);
+NativeWidget::NativeWidget(HWND window, QWidget* owner, const NativeWindowStyle& style)
+    : QWidget(owner), m_window(window) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (style.toolWindow) {
+        flags |= Qt::Tool;
     }
+    if (style.staysOnTop) {
+        flags |= Qt::WindowStaysOnTopHint;
+    }
+    setWindowFlags(flags);
+    // Keys arrive at the top-level widget; the window system hands them to the focus window.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     hide();
+}
+
+NativeWidget::~NativeWidget() {
+    // The window system destroys owned windows first; should one outlive its owner all the same,
+    // it is let go rather than deleted with the owner's widget under its own native window.
+    for (QObject* child : children()) {
+        if (auto* owned = dynamic_cast<NativeWidget*>(child)) {
+            owned->setParent(nullptr, owned->windowFlags());
+        }
+    }
 }
 
 void NativeWidget::SetGeometry(const RECT& window, const RECT& client) {
@@ -108,13 +112,11 @@ void NativeWidget::SetShape(const Region* shape) {
 }
 
 void NativeWidget::SetOpacity(int alpha) {
-    if (isWindow()) {
-        setWindowOpacity(alpha / 255.0);
-    }
+    setWindowOpacity(alpha / 255.0);
 }
 
 void NativeWidget::SetStaysOnTop(bool onTop) {
-    if (!isWindow()) {
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
         return;
     }
     // Changing a window flag hides the window; it comes back as it was.
@@ -138,7 +140,7 @@ void NativeWidget::SetCursorShape(HCURSOR cursor) {
 }
 
 void NativeWidget::Activate() {
-    if (isWindow() && isVisible() && !OffscreenTopLevel(*this)) {
+    if (isVisible() && !OffscreenTopLevel(*this)) {
         raise();
         activateWindow();
     }
@@ -162,7 +164,7 @@ void NativeWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect client(m_clientOffset, m_surface.size());
     if (client != rect()) {
-        painter.fillRect(rect(), QColor::fromRgb(nonClientColour));
+        painter.fillRect(rect(), QColor::fromRgb(nonClientPixel));
     }
     painter.drawImage(m_clientOffset, m_surface);
 }
@@ -188,9 +190,9 @@ void NativeWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void NativeWidget::leaveEvent(QEvent*) {
-    // Qt also says "leave" when the pointer moves onto a child widget; only leaving the
+    // Qt also says "leave" when the pointer moves onto a hosted child widget; only leaving the
     // top-level window's rectangle counts.
-    if (isWindow() && !rect().contains(mapFromGlobal(QCursor::pos()))) {
+    if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
         ReportMouseLeftWindows();
     }
 }

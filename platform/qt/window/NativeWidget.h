@@ -1,10 +1,14 @@
 #pragma once
-// The native window of the Qt backend: one QWidget per window, frameless, covering the window's
-// whole rectangle. It shows the window's client surface (a QImage over the surface's pixels) at
-// the client offset and fills the non-client area plainly; the layer draws no caption or frame.
+// The native window of the Qt backend: one frameless top-level QWidget per top-level window,
+// covering the window's whole rectangle. It shows the window's client surface (a QImage over the
+// surface's pixels, into which the window system composes the child windows it paints) at the
+// client offset and fills the non-client area plainly; the layer draws no caption or frame. An
+// owned window's widget is made with its owner's widget as parent, which makes it a transient
+// window that the window manager keeps above its owner. Qt widgets hosted in a top-level window
+// are children of this widget and are drawn over the composed surface.
 // Its Qt input events become ReportMouseInput / ReportKeyInput calls with screen coordinates;
-// the window system routes them. A close request from outside (the window manager) becomes
-// WM_SYSCOMMAND SC_CLOSE, so the game's close rules decide.
+// the window system routes them, to child windows too. A close request from outside (the window
+// manager) becomes WM_SYSCOMMAND SC_CLOSE, so the game's close rules decide.
 
 #include "platform/window/WindowBackend.h"
 
@@ -14,7 +18,9 @@
 
 class NativeWidget final : public QWidget, public INativeWindow {
 public:
-    NativeWidget(HWND window, QWidget* parent, const NativeWindowStyle& style);
+    // `owner` is the owner's widget, nullptr for none.
+    NativeWidget(HWND window, QWidget* owner, const NativeWindowStyle& style);
+    ~NativeWidget() override;
 
     HWND Window() const { return m_window; }
     // The client surface as an image (shares the surface's pixels).

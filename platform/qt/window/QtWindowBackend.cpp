@@ -18,7 +18,7 @@ QtWindowBackend::QtWindowBackend() {
 QtWindowBackend::~QtWindowBackend() = default;
 
 NativeWidget* QtWindowBackend::WidgetOf(HWND window) {
-    WindowState* state = WindowSystem::State(window);
+    WindowState* state = WindowSystem::State(WindowSystem::TopLevelOf(window));
     if (state == nullptr || !state->native) {
         return nullptr;
     }
@@ -26,10 +26,10 @@ NativeWidget* QtWindowBackend::WidgetOf(HWND window) {
 }
 
 std::unique_ptr<INativeWindow> QtWindowBackend::CreateNativeWindow(HWND window,
-                                                                   INativeWindow* parent,
+                                                                   INativeWindow* owner,
                                                                    const NativeWindowStyle& style) {
-    QWidget* parentWidget = parent != nullptr ? dynamic_cast<NativeWidget*>(parent) : nullptr;
-    return std::make_unique<NativeWidget>(window, parentWidget, style);
+    QWidget* ownerWidget = owner != nullptr ? dynamic_cast<NativeWidget*>(owner) : nullptr;
+    return std::make_unique<NativeWidget>(window, ownerWidget, style);
 }
 
 SIZE QtWindowBackend::ScreenSize() const {

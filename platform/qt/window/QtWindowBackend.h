@@ -1,5 +1,5 @@
 #pragma once
-// The Qt backend of the window system: native windows are QWidgets (NativeWidget.h), native
+// The Qt backend of the window system: top-level windows are QWidgets (NativeWidget.h), native
 // events come from Qt's event loop, and waiting is Qt's wait for events with a timer for the next
 // due layer timer. A QApplication must exist before the backend is made and outlive it.
 //
@@ -17,10 +17,11 @@ public:
     QtWindowBackend();
     ~QtWindowBackend() override;
 
-    // The native widget of a live window; nullptr for none.
+    // The native widget that shows a live window: a top-level window's own, a child window's
+    // top-level window's; nullptr for none.
     static NativeWidget* WidgetOf(HWND window);
 
-    std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* parent,
+    std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                       const NativeWindowStyle& style) override;
     SIZE ScreenSize() const override;
     void ProcessNativeEvents() override;

@@ -32,18 +32,24 @@ TEST_F(PaintingTest, InvalidAreasArePaintedOnceParentsFirstWhenIdle) {
     EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 39, 29), 0xFF102030u);
     EXPECT_EQ(harness.PixelAt(child.GetSafeHwnd(), 0, 0), 0xFF405060u);
 
-    // Two invalidations before the loop looks make one paint of their union.
+    // Two invalidations before the loop looks make one paint of their union. The painter fills
+    // the bounding rectangle; only the update region reaches the picture, so the child between
+    // the two parts is not painted over and has nothing to repaint.
     log.clear();
     top.fill = 0xFF0000FF;
-    CRect first(0, 0, 2, 2), second(10, 10, 12, 12);
+    CRect first(0, 0, 2, 2), second(20, 10, 22, 12);
     top.InvalidateRect(&first, FALSE);
     top.InvalidateRect(&second, FALSE);
     harness.PumpUntilIdle();
     EXPECT_EQ(top.Count(WM_PAINT), 1);
     EXPECT_EQ(top.Count(WM_ERASEBKGND), 0);
-    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 11, 11), 0xFF0000FFu);
-    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 20, 20), 0xFF102030u)
-        << "outside the bounding rectangle nothing changes";
+    EXPECT_EQ(child.Count(WM_PAINT), 0);
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 21, 11), 0xFF0000FFu);
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 1, 1), 0xFF0000FFu);
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 16, 5), 0xFF102030u)
+        << "inside the bounding rectangle, outside the update region";
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 8, 8), 0xFF405060u) << "the child";
+    EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 20, 20), 0xFF102030u);
 }
 
 TEST_F(PaintingTest, EraseRunsInsideBeginPaintAndItsAnswerReachesThePainter) {

@@ -1,0 +1,337 @@
+// Child windows composed into their top-level window's surface (the model is in PaintSurface.h).
+//
+// A child draws into a copy of what its top-level window shows under it, and only the pixels it
+// may change and that show are copied back. This gives what a desktop without per-window buffers
+// gives: a child that leaves pixels alone shows its parent's (and lower siblings') pixels, and
+// its painting is clipped exactly to its update region, its shape and its ancestors, for every
+// drawing operation alike, without the drawing library knowing about regions.
+
+#include "platform/window/WindowSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+using WS = WindowSystem;
+
+namespace {
+
+Region ClientBounds(const WindowState& state) {
+    return Region::FromRect(
+        RECT{0, 0, state.client.right - state.client.left, state.client.bottom - state.client.top});
+}
+
+// The window's client area (or window rectangle) within its shape, in its parent's client
+// coordinates.
+Region OwnArea(const WindowState& state, WS::Extent extent) {
+    Region area = Region::FromRect(
+        extent == WS::Extent::Client
+            ? state.client
+            : RECT{0, 0, state.rect.right - state.rect.left, state.rect.bottom - state.rect.top});
+    if (state.shape) {
+        area = Region::Combine(area, *state.shape, RGN_AND);
+    }
+    area.Offset(state.rect.left, state.rect.top);
+    return area;
+}
+
+POINT ClientOffset(const WindowState& state) {
+    return POINT{state.rect.left + state.client.left, state.rect.top + state.client.top};
+}
+
+// Copies the pixels that `source` gives for the points of `target` (top-level client
+// coordinates) into the top-level surface, and returns the bounding rectangle of those that
+// changed.
+template <typename Source>
+RECT CopyIntoSurface(const PaintSurface& surface, const Region& target, Source source) {
+    RECT changed{0, 0, 0, 0};
+    bool any = false;
+    for (const RECT& rect : target.Rectangles()) {
+        for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, surface.height);
+             ++y) {
+            for (LONG x = std::max<LONG>(rect.left, 0);
+                 x < std::min<LONG>(rect.right, surface.width); ++x) {
+                const std::uint32_t pixel = source(x, y);
+                std::uint32_t& shown = surface.At(x, y);
+                if (shown == pixel) {
+                    continue;
+                }
+                shown = pixel;
+                if (!any) {
+                    changed = RECT{x, y, x + 1, y + 1};
+                    any = true;
+                } else {
+                    changed.left = std::min(changed.left, x);
+                    changed.top = std::min(changed.top, y);
+                    changed.right = std::max(changed.right, x + 1);
+                    changed.bottom = std::max(changed.bottom, y + 1);
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+bool IsEmptyRect(const RECT& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+RECT UnionRect(const RECT& first, const RECT& second) {
+    if (IsEmptyRect(first)) {
+        return second;
+    }
+    if (IsEmptyRect(second)) {
+        return first;
+    }
+    return RECT{std::min(first.left, second.left), std::min(first.top, second.top),
+                std::max(first.right, second.right), std::max(first.bottom, second.bottom)};
+}
+
+bool HasFrame(const WindowState& state) {
+    return state.client.left != 0 || state.client.top != 0 ||
+           state.client.right != state.rect.right - state.rect.left ||
+           state.client.bottom != state.rect.bottom - state.rect.top;
+}
+
+// Invalidates where `changed` (top-level client coordinates) meets the window, so that it is
+// painted over the changed pixels again; its children follow through InvalidateClient.
+void InvalidateShown(HWND window, const Region& changed) {
+    POINT origin;
+    Region hit =
+        Region::Combine(WS::ShownArea(window, WS::Extent::Client, &origin), changed, RGN_AND);
+    if (!hit.IsEmpty()) {
+        hit.Offset(-origin.x, -origin.y);
+        WS::InvalidateClient(window, &hit, true);
+    }
+}
+
+// The window and its descendants whose non-client area meets `changed` get it filled again.
+void InvalidateFrames(HWND window, const Region& changed) {
+    WindowState* state = WS::State(window);
+    if (state == nullptr) {
+        return;
+    }
+    POINT origin;
+    if (!state->frameInvalid && HasFrame(*state) &&
+        !Region::Combine(WS::ShownArea(window, WS::Extent::WholeWindow, &origin), changed, RGN_AND)
+             .IsEmpty()) {
+        state->frameInvalid = true;
+    }
+    for (HWND child : state->children) {
+        InvalidateFrames(child, changed);
+    }
+}
+
+// Everything painted after the window in the composition order (its descendants, the siblings
+// above it and above each of its ancestors, with theirs) that meets `changed` is painted again.
+void InvalidateAbove(HWND window, const Region& changed) {
+    const WindowState* self = WS::State(window);
+    if (self == nullptr) {
+        return;
+    }
+    for (HWND child : std::vector<HWND>(self->children)) {
+        InvalidateShown(child, changed);
+        InvalidateFrames(child, changed);
+    }
+    for (HWND current = window;;) {
+        const WindowState* state = WS::State(current);
+        if (state == nullptr || WS::IsTopLevel(*state)) {
+            return;
+        }
+        const WindowState* parent = WS::State(state->parent);
+        if (parent == nullptr) {
+            return;
+        }
+        // Siblings are kept topmost first: those before this one lie above it.
+        for (HWND sibling : parent->children) {
+            if (sibling == current) {
+                break;
+            }
+            InvalidateShown(sibling, changed);
+            InvalidateFrames(sibling, changed);
+        }
+        current = state->parent;
+    }
+}
+
+// Copies into the top-level surface and lets the windows above repaint where pixels changed.
+template <typename Source> void Compose(HWND window, const Region& target, Source source) {
+    const HWND top = WS::TopLevelOf(window);
+    WindowState* topState = WS::State(top);
+    if (topState == nullptr || !topState->native || target.IsEmpty()) {
+        return;
+    }
+    const PaintSurface surface = topState->native->Surface();
+    if (surface.pixels == nullptr) {
+        return;
+    }
+    const RECT changed = CopyIntoSurface(surface, target, source);
+    if (IsEmptyRect(changed)) {
+        return;
+    }
+    topState->unpresented = UnionRect(topState->unpresented, changed);
+    InvalidateAbove(window, Region::Combine(Region::FromRect(changed), target, RGN_AND));
+}
+
+} // namespace
+
+HWND WindowSystem::TopLevelOf(HWND window) {
+    for (const WindowState* state = State(window); state != nullptr; state = State(window)) {
+        if (IsTopLevel(*state)) {
+            return window;
+        }
+        window = state->parent;
+    }
+    return 0;
+}
+
+Region WindowSystem::ShownArea(HWND window, Extent extent, POINT* clientOrigin) {
+    POINT origin{0, 0};
+    const WindowState* state = State(window);
+    if (state == nullptr) {
+        *clientOrigin = origin;
+        return Region();
+    }
+    if (IsTopLevel(*state)) {
+        *clientOrigin = origin;
+        return ClientBounds(*state);
+    }
+    origin = ClientOffset(*state);
+    Region area = OwnArea(*state, extent);
+    bool shown = (state->style & WS_VISIBLE) != 0 && !state->destroying;
+    for (const WindowState* parent = State(state->parent); parent != nullptr;
+         parent = State(parent->parent)) {
+        if (IsTopLevel(*parent)) {
+            area = Region::Combine(area, ClientBounds(*parent), RGN_AND);
+            break;
+        }
+        shown = shown && (parent->style & WS_VISIBLE) != 0 && !parent->destroying;
+        // The parent's client area within its shape, in its own client coordinates.
+        const POINT offset = ClientOffset(*parent);
+        Region clip = OwnArea(*parent, Extent::Client);
+        clip.Offset(-offset.x, -offset.y);
+        area = Region::Combine(area, clip, RGN_AND);
+        area.Offset(offset.x, offset.y);
+        origin.x += offset.x;
+        origin.y += offset.y;
+    }
+    *clientOrigin = origin;
+    return shown ? area : Region();
+}
+
+PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
+    WindowState* state = State(window);
+    if (state == nullptr) {
+        return PaintSurface{};
+    }
+    if (!state->drawing) {
+        auto drawing = std::make_unique<DrawingBuffer>();
+        drawing->width = std::max<LONG>(0, state->client.right - state->client.left);
+        drawing->height = std::max<LONG>(0, state->client.bottom - state->client.top);
+        drawing->pixels.assign(static_cast<std::size_t>(drawing->width) *
+                                   static_cast<std::size_t>(drawing->height),
+                               state->background);
+        // What the top-level window shows there now: the window's own last picture with its
+        // parent's and lower siblings' pixels wherever it left them alone.
+        const WindowState* topState = State(TopLevelOf(window));
+        const PaintSurface shown =
+            topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
+        POINT origin;
+        ShownArea(window, Extent::Client, &origin);
+        for (int y = 0; y < drawing->height && shown.pixels != nullptr; ++y) {
+            const int shownY = y + origin.y;
+            const int from = std::max<int>(0, -origin.x);
+            const int to = std::min<int>(drawing->width, shown.width - origin.x);
+            if (shownY < 0 || shownY >= shown.height || from >= to) {
+                continue;
+            }
+            std::memcpy(&drawing->pixels[static_cast<std::size_t>(y) * drawing->width + from],
+                        &shown.At(from + origin.x, shownY),
+                        static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+        }
+        state->drawing = std::move(drawing);
+    }
+    DrawingBuffer& drawing = *state->drawing;
+    ++drawing.users;
+    const Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
+    drawing.area = Region::Combine(drawing.area, Region::Combine(area, inside, RGN_AND), RGN_OR);
+    if (drawing.pixels.empty()) {
+        return PaintSurface{};
+    }
+    return PaintSurface{drawing.pixels.data(), drawing.width, drawing.height, drawing.width};
+}
+
+void WindowSystem::CloseDrawing(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || !state->drawing || --state->drawing->users > 0) {
+        return;
+    }
+    const std::unique_ptr<DrawingBuffer> drawing = std::move(state->drawing);
+    POINT origin;
+    const Region shown = ShownArea(window, Extent::Client, &origin);
+    // The area lies inside the drawing (it was cut to the client area when given), and the
+    // window's place is taken as it is now.
+    Region target = drawing->area;
+    target.Offset(origin.x, origin.y);
+    target = Region::Combine(target, shown, RGN_AND);
+    Compose(window, target, [&](LONG x, LONG y) {
+        return drawing->pixels[static_cast<std::size_t>(y - origin.y) * drawing->width +
+                               static_cast<std::size_t>(x - origin.x)];
+    });
+    PresentWhenComposed(TopLevelOf(window));
+}
+
+void WindowSystem::PaintFrame(HWND child) {
+    WindowState* state = State(child);
+    if (state == nullptr || IsTopLevel(*state)) {
+        return;
+    }
+    state->frameInvalid = false;
+    if (!HasFrame(*state)) {
+        return;
+    }
+    POINT origin;
+    const Region frame = Region::Combine(ShownArea(child, Extent::WholeWindow, &origin),
+                                         ShownArea(child, Extent::Client, &origin), RGN_DIFF);
+    Compose(child, frame, [](LONG, LONG) { return nonClientPixel; });
+}
+
+void WindowSystem::RepaintCovered(HWND child) {
+    WindowState* state = State(child);
+    if (state == nullptr || IsTopLevel(*state)) {
+        return;
+    }
+    state->frameInvalid = true;
+    const Region covered = Region::FromRect(state->rect);
+    InvalidateClient(state->parent, &covered, true);
+}
+
+bool WindowSystem::HasPendingPaint(HWND topLevel) {
+    const WindowState* top = State(topLevel);
+    if (top == nullptr || (top->style & WS_VISIBLE) == 0 ||
+        top->placement == Placement::Minimized) {
+        return false; // a window off the screen is not painted until it comes back
+    }
+    auto pending = [](auto& self, HWND window) -> bool {
+        const WindowState* state = State(window);
+        if (state == nullptr || state->destroying || (state->style & WS_VISIBLE) == 0) {
+            return false;
+        }
+        if (!state->invalid.IsEmpty() || state->frameInvalid) {
+            return true;
+        }
+        return std::any_of(state->children.begin(), state->children.end(),
+                           [&](HWND child) { return self(self, child); });
+    };
+    return pending(pending, topLevel);
+}
+
+void WindowSystem::PresentWhenComposed(HWND topLevel) {
+    WindowState* top = State(topLevel);
+    if (top == nullptr || !top->native || IsEmptyRect(top->unpresented) ||
+        HasPendingPaint(topLevel)) {
+        return;
+    }
+    const RECT changed = top->unpresented;
+    top->unpresented = RECT{};
+    top->native->Present(changed);
+}
