@@ -14,6 +14,9 @@ void CDC::FillClipped(const RECT& rect, std::uint32_t pixel) {
     if (!m_target)
         return;
     const RECT clipped = Intersection(rect, DrawableArea());
+    // A rectangle beside the clip gives an inverted intersection, which must fill nothing.
+    if (dc_rects::IsEmpty(clipped))
+        return;
     for (int row = clipped.top; row < clipped.bottom; ++row)
         std::fill(m_target->Row(row) + clipped.left, m_target->Row(row) + clipped.right, pixel);
 }
