@@ -47,9 +47,6 @@ int QtMessageBoxes::Show(HWND owner, const std::string& text, const std::string&
     QPointer<QMessageBox> guard = new QMessageBox(IconOf(type), FromGbk(caption), FromGbk(text),
                                                   QMessageBox::NoButton, ownerWidget);
     QMessageBox& box = *guard;
-    if (top != nullptr && (top->GetExStyle() & WS_EX_TOPMOST) != 0) {
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;
@@ -95,6 +92,10 @@ int QtMessageBoxes::Show(HWND owner, const std::string& text, const std::string&
         loop.End(answer);
     });
     box.setWindowModality(Qt::ApplicationModal);
+    if (CWnd* stillThere = CWnd::FromHandle(topWindow);
+        stillThere != nullptr && (stillThere->GetExStyle() & WS_EX_TOPMOST) != 0) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     box.open();
     const int answer = loop.Run();
     if (guard != nullptr) {

@@ -210,6 +210,18 @@ TEST_F(InputTest, CursorFollowsSetCursorAndResetsOnEnteringAnotherWindow) {
     POINT cursor;
     GetCursorPos(&cursor);
     EXPECT_EQ(cursor.x, 105);
+
+    // Children have no native window of their own: the shape they set is their top-level
+    // window's while the pointer is over them, and entering a sibling resets it.
+    RecordingWindow cross(&log), plain(&log);
+    ASSERT_TRUE(cross.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(10, 10, 30, 30), &b, 1));
+    ASSERT_TRUE(plain.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(50, 10, 30, 30), &b, 2));
+    cross.onMessage = a.onMessage;
+    harness.MouseMove(cross.GetSafeHwnd(), POINT{5, 5});
+    EXPECT_EQ(harness.Backend().Record(b.GetSafeHwnd())->cursor, IDC_CROSS);
+    harness.MouseMove(plain.GetSafeHwnd(), POINT{5, 5});
+    EXPECT_EQ(harness.Backend().Record(b.GetSafeHwnd())->cursor, IDC_ARROW);
+    EXPECT_EQ(harness.Backend().Record(cross.GetSafeHwnd()), nullptr);
 }
 
 TEST_F(InputTest, CaptionDragMovesANormalWindowButNotAMaximisedOne) {

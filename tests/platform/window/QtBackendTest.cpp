@@ -3,6 +3,8 @@
 #include "platform/base/Gbk.h"
 #include "platform/qt/testing/QtWindowHarness.h"
 #include "platform/qt/ui/QtMessageBoxes.h"
+#include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtWindowBackend.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,74 @@ TEST(QtBackendTest, MessageBoxRunsTheLayersLoopAndDisablesItsOwner) {
     EXPECT_TRUE(ownerDisabled);
     EXPECT_EQ(ticks, 2);
     EXPECT_TRUE(frame.IsWindowEnabled());
+    SetMessageBoxService(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Offscreen there is no window manager to watch; what keeps a window above another on a desktop
+// is what the backend tells it: the transient parent and the stay-on-top flag.
+QWindow* TransientParentOf(QWidget* widget) {
+    return widget != nullptr && widget->windowHandle() != nullptr
+               ? widget->windowHandle()->transientParent()
+               : nullptr;
+}
+
+bool StaysOnTop(const QWidget* widget) {
+    return widget != nullptr && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+TEST(QtBackendTest, OwnedWindowAndMessageBoxAreKeptAboveATopmostOwner) {
+    QtWindowHarness harness;
+    CWinApp app;
+    QtMessageBoxes boxes;
+    SetMessageBoxService(&boxes);
+    RecordingWindow owner, owned, child;
+    ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, nullptr, "owner", WS_POPUP | WS_VISIBLE,
+                               Rect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(10, 10, 50, 50), &owner, 1));
+    ASSERT_TRUE(owned.CreateEx(0, nullptr, "owned", WS_POPUP | WS_VISIBLE, Rect(50, 50, 100, 80),
+                               &owner, 0));
+    harness.PumpUntilIdle();
+    NativeWidget* ownerWidget = QtWindowBackend::WidgetOf(owner.GetSafeHwnd());
+    NativeWidget* ownedWidget = QtWindowBackend::WidgetOf(owned.GetSafeHwnd());
+    ASSERT_NE(ownerWidget, nullptr);
+    ASSERT_NE(ownedWidget, ownerWidget);
+    EXPECT_EQ(QtWindowBackend::WidgetOf(child.GetSafeHwnd()), ownerWidget) << "children have none";
+    EXPECT_TRUE(ownedWidget->isWindow());
+    EXPECT_EQ(TransientParentOf(ownedWidget), ownerWidget->windowHandle());
+    EXPECT_TRUE(StaysOnTop(ownerWidget));
+    EXPECT_TRUE(StaysOnTop(ownedWidget));
+
+    owner.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(StaysOnTop(ownerWidget));
+    EXPECT_FALSE(StaysOnTop(ownedWidget));
+    EXPECT_TRUE(ownedWidget->isVisible()) << "a changed flag does not hide the window";
+    EXPECT_EQ(TransientParentOf(ownedWidget), ownerWidget->windowHandle());
+    owner.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(StaysOnTop(ownedWidget));
+
+    // A box asked for by a child of the owner belongs to the owner's top-level window.
+    QWindow* boxParent = nullptr;
+    bool boxOnTop = false;
+    bool boxShown = false;
+    harness.WhenIdle([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box != nullptr && box->isVisible()) {
+                boxShown = true;
+                boxParent = TransientParentOf(box);
+                boxOnTop = StaysOnTop(box);
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    });
+    EXPECT_EQ(MessageBox(child.GetSafeHwnd(), "text", "caption", MB_OK), IDOK);
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(boxParent, ownerWidget->windowHandle());
+    EXPECT_TRUE(boxOnTop);
     SetMessageBoxService(nullptr);
 }
 

@@ -230,6 +230,68 @@ TEST_F(WindowTreeTest, ZOrderTopmostBandAndOwnedWindowsAboveTheirOwner) {
     EXPECT_EQ(CWnd::FindWindow(nullptr, "nobody"), nullptr);
 }
 
+TEST_F(WindowTreeTest, OwnedWindowsShareTheirTopmostOwnersBandAndStayAboveIt) {
+    RecordingWindow owner(&log), owned(&log), other(&log), dialog(&log);
+    ASSERT_TRUE(owner.CreateEx(WS_EX_TOPMOST, nullptr, "owner", WS_POPUP | WS_VISIBLE,
+                               Rect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(
+        owned.CreateEx(0, nullptr, "owned", WS_POPUP | WS_VISIBLE, Rect(0, 0, 50, 50), &owner, 0));
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "dialog", WS_POPUP | WS_VISIBLE, Rect(0, 0, 20, 20),
+                                &owned, 0));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, Rect(0, 0, 100, 100),
+                               nullptr, 0));
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (CWnd* w = owner.GetWindow(GW_HWNDFIRST); w != nullptr; w = w->GetWindow(GW_HWNDNEXT)) {
+            names.push_back(w->GetWindowTextString());
+        }
+        return names;
+    };
+    struct Band {
+        bool owner, owned, dialog;
+    };
+    auto band = [&] {
+        const auto& backend = harness.Backend();
+        for (RecordingWindow* w : {&owner, &owned, &dialog}) {
+            EXPECT_EQ((w->GetExStyle() & WS_EX_TOPMOST) != 0,
+                      backend.Record(w->GetSafeHwnd())->staysOnTop)
+                << w->GetWindowTextString();
+        }
+        return Band{(owner.GetExStyle() & WS_EX_TOPMOST) != 0,
+                    (owned.GetExStyle() & WS_EX_TOPMOST) != 0,
+                    (dialog.GetExStyle() & WS_EX_TOPMOST) != 0};
+    };
+    auto inBand = [](Band b, bool all) {
+        return b.owner == all && b.owned == all && b.dialog == all;
+    };
+
+    EXPECT_EQ(harness.Backend().Record(owned.GetSafeHwnd())->owner, owner.GetSafeHwnd());
+    EXPECT_EQ(harness.Backend().Record(dialog.GetSafeHwnd())->owner, owned.GetSafeHwnd());
+    EXPECT_EQ(harness.Backend().Record(other.GetSafeHwnd())->owner, 0u);
+    EXPECT_TRUE(inBand(band(), true)) << "made topmost with their owner";
+    other.BringWindowToTop();
+    EXPECT_EQ(order(), (std::vector<std::string>{"dialog", "owned", "owner", "other"}));
+
+    owner.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(inBand(band(), false));
+    other.BringWindowToTop();
+    EXPECT_EQ(order(), (std::vector<std::string>{"other", "dialog", "owned", "owner"}));
+
+    owner.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(inBand(band(), true));
+    EXPECT_EQ(order(), (std::vector<std::string>{"dialog", "owned", "owner", "other"}));
+
+    // Leaving the band takes the owners along, so no owned window is ever below its owner.
+    dialog.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(inBand(band(), false));
+    EXPECT_EQ(order(), (std::vector<std::string>{"dialog", "owned", "owner", "other"}));
+    owner.ModifyStyleEx(0, WS_EX_TOPMOST);
+    EXPECT_TRUE(inBand(band(), true));
+    owner.BringWindowToTop();
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), dialog.GetSafeHwnd());
+    EXPECT_EQ(WindowFromPoint(POINT{40, 40}), owned.GetSafeHwnd());
+}
+
 TEST_F(WindowTreeTest, CreateFailsWithoutParentAndWhenCreateRefuses) {
     RecordingWindow child(&log);
     EXPECT_FALSE(child.Create(nullptr, "", WS_CHILD, Rect(0, 0, 1, 1), nullptr, 1));
