@@ -305,30 +305,10 @@ void WindowSystem::RepaintCovered(HWND child) {
     InvalidateClient(state->parent, &covered, true);
 }
 
-bool WindowSystem::HasPendingPaint(HWND topLevel) {
-    const WindowState* top = State(topLevel);
-    if (top == nullptr || (top->style & WS_VISIBLE) == 0 ||
-        top->placement == Placement::Minimized) {
-        return false; // a window off the screen is not painted until it comes back
-    }
-    auto pending = [](auto& self, HWND window) -> bool {
-        const WindowState* state = State(window);
-        if (state == nullptr || state->destroying || (state->style & WS_VISIBLE) == 0) {
-            return false;
-        }
-        if (!state->invalid.IsEmpty() || state->frameInvalid) {
-            return true;
-        }
-        return std::any_of(state->children.begin(), state->children.end(),
-                           [&](HWND child) { return self(self, child); });
-    };
-    return pending(pending, topLevel);
-}
-
 void WindowSystem::PresentWhenComposed(HWND topLevel) {
     WindowState* top = State(topLevel);
     if (top == nullptr || !top->native || IsEmptyRect(top->unpresented) ||
-        HasPendingPaint(topLevel)) {
+        FirstWindowToPaint(topLevel) != 0) {
         return;
     }
     const RECT changed = top->unpresented;

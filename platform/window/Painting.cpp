@@ -2,7 +2,7 @@
 
 #include "platform/window/WindowSystem.h"
 
-#include <functional>
+#include <vector>
 
 using WS = WindowSystem;
 
@@ -14,28 +14,11 @@ RECT ClientBounds(const WindowState& state) {
                 state.client.bottom - state.client.top};
 }
 
-// The first window that needs painting: parents before their children, top-level windows from
-// the bottom of the z-order up.
+// The first window that needs painting: top-level windows from the bottom of the z-order up.
 HWND FindInvalidWindow() {
-    std::function<HWND(HWND)> visit = [&](HWND window) -> HWND {
-        const WindowState* state = WS::State(window);
-        if (state == nullptr || state->destroying || (state->style & WS_VISIBLE) == 0 ||
-            state->placement == Placement::Minimized) {
-            return 0;
-        }
-        if (!state->invalid.IsEmpty() || state->frameInvalid) {
-            return window;
-        }
-        for (auto it = state->children.rbegin(); it != state->children.rend(); ++it) {
-            if (HWND found = visit(*it)) {
-                return found;
-            }
-        }
-        return 0;
-    };
     const std::vector<HWND> levels = WS::TopLevels();
     for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
-        if (HWND found = visit(*it)) {
+        if (HWND found = WS::FirstWindowToPaint(*it)) {
             return found;
         }
     }
@@ -74,6 +57,23 @@ void SetDeviceContextProvider(IDeviceContextProvider* provider) {
 
 IDeviceContextProvider* GetDeviceContextProvider() {
     return g_provider;
+}
+
+HWND WindowSystem::FirstWindowToPaint(HWND window) {
+    const WindowState* state = State(window);
+    if (state == nullptr || state->destroying || (state->style & WS_VISIBLE) == 0 ||
+        state->placement == Placement::Minimized) {
+        return 0;
+    }
+    if (!state->invalid.IsEmpty() || state->frameInvalid) {
+        return window;
+    }
+    for (auto it = state->children.rbegin(); it != state->children.rend(); ++it) {
+        if (HWND found = FirstWindowToPaint(*it)) {
+            return found;
+        }
+    }
+    return 0;
 }
 
 bool WindowSystem::DispatchNextPaint() {

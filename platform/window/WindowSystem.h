@@ -119,6 +119,9 @@ struct WindowSystem {
     // Adds to the window's update region and to its children's over the same area.
     static void InvalidateClient(HWND window, const Region* area, bool erase);
     static void PaintNow(HWND window);
+    // The first window of the tree that waits for painting, parents before their children and
+    // children from the bottom up; 0 for none, or when the window is off the screen.
+    static HWND FirstWindowToPaint(HWND window);
 
     // ---- composition (Composition.cpp)
     // Where the window's client area (or, with WholeWindow, its window rectangle) shows in its
@@ -139,7 +142,6 @@ struct WindowSystem {
     static void PaintFrame(HWND child);
     // Presents what was composed once no window of the top-level window waits for painting.
     static void PresentWhenComposed(HWND topLevel);
-    static bool HasPendingPaint(HWND topLevel);
 
     // ---- the current message of each running handler
     static std::vector<MSG>& CurrentMessages();
