@@ -1,5 +1,7 @@
 #include "protocol/MessageRev.h"
 
+#include "platform/base/Check.h"
+
 #include <cstring>
 
 CMessageRev::CMessageRev(const MessageHeader& header, const std::uint8_t* body) {
@@ -16,6 +18,9 @@ CMessageRev::CMessageRev(const MessageHeader& header, const std::uint8_t* body) 
 CMessageRev::~CMessageRev() = default;
 
 void CMessageRev::Release() {
-    if (--m_refCount <= 0)
+    // A release beyond the receivers counted would free the message under a receiver that has
+    // yet to read it.
+    JUNQI_CHECK_GT(m_refCount, 0) << "message type " << m_header.type << " released once too often";
+    if (--m_refCount == 0)
         delete this;
 }

@@ -25,7 +25,8 @@ public:
 
     void SetRefCount(std::int32_t count) { m_refCount = count; }
     // One receiver is done: the count goes down by one, and the message deletes itself when it
-    // reaches 0. The object must not be touched after the call that frees it.
+    // reaches 0. The object must not be touched after the call that frees it. A release while
+    // the count is 0 or below (no receivers counted) fails a check.
     void Release();
     std::int32_t RefCount() const { return m_refCount; }
 

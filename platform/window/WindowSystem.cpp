@@ -1,5 +1,6 @@
 #include "platform/window/WindowSystem.h"
 
+#include "platform/base/Check.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
 #include "platform/base/Gbk.h"
@@ -153,6 +154,24 @@ void WindowSystem::ApplyGeometry(HWND window) {
     }
 }
 
+std::vector<HWND>& WindowSystem::Siblings(HWND window) {
+    WindowState* state = State(window);
+    JUNQI_CHECK(state != nullptr) << "window " << window << " is not registered";
+    if (IsTopLevel(*state)) {
+        return TopLevels();
+    }
+    WindowState* parent = State(state->parent);
+    JUNQI_CHECK(parent != nullptr)
+        << "child window " << window << " outlived its parent " << state->parent;
+    return parent->children;
+}
+
+std::vector<HWND>::iterator WindowSystem::FindSibling(std::vector<HWND>& siblings, HWND window) {
+    const auto found = std::find(siblings.begin(), siblings.end(), window);
+    JUNQI_CHECK(found != siblings.end()) << "window " << window << " is missing from its z-order";
+    return found;
+}
+
 void WindowSystem::Restack(HWND window) {
     const WindowState* state = State(window);
     if (state == nullptr) {
@@ -179,8 +198,8 @@ void WindowSystem::BringToTop(HWND window) {
         return;
     }
     if (!IsTopLevel(*state)) {
-        auto& siblings = State(state->parent)->children;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), window));
+        auto& siblings = Siblings(window);
+        siblings.erase(FindSibling(siblings, window));
         siblings.insert(siblings.begin(), window);
         Restack(window);
         return;

@@ -84,8 +84,13 @@ struct WindowSystem {
     static HWND TopLevelOf(HWND window);
     static void ApplyVisibility(HWND window); // pushes the visibility to the natives
     static void ApplyGeometry(HWND window);   // pushes rect/client to the native window
-    static void Restack(HWND window);         // pushes the sibling order to the screen
-    static void BringToTop(HWND window);      // top of its band, owned windows above it
+    // The z-order a live window belongs to: its parent's children or the top-level windows.
+    // A window that is not registered, or a child whose parent is gone, fails a check.
+    static std::vector<HWND>& Siblings(HWND window);
+    // The window's place in that z-order; a window missing from it fails a check.
+    static std::vector<HWND>::iterator FindSibling(std::vector<HWND>& siblings, HWND window);
+    static void Restack(HWND window);    // pushes the sibling order to the screen
+    static void BringToTop(HWND window); // top of its band, owned windows above it
     // Into or out of the topmost band, with the windows it owns (and, leaving it, its owners).
     static void SetTopmost(HWND window, bool topmost);
     static void SetWindowRect(HWND window, const RECT& rect, bool sendMessages);

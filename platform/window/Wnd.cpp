@@ -221,8 +221,7 @@ CWnd* CWnd::GetWindow(UINT command) const {
     if (command == GW_CHILD) {
         return m_state->children.empty() ? nullptr : WS::Find(m_state->children.front());
     }
-    const std::vector<HWND>& siblings =
-        WS::IsTopLevel(*m_state) ? WS::TopLevels() : WS::State(m_state->parent)->children;
+    const std::vector<HWND>& siblings = WS::Siblings(m_hWnd);
     if (command == GW_HWNDFIRST) {
         return siblings.empty() ? nullptr : WS::Find(siblings.front());
     }

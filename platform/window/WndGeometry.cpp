@@ -189,9 +189,8 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
         } else if (after == HWND_TOP) {
             WS::BringToTop(self);
         } else {
-            std::vector<HWND>& siblings =
-                WS::IsTopLevel(*state) ? WS::TopLevels() : WS::State(state->parent)->children;
-            siblings.erase(std::find(siblings.begin(), siblings.end(), self));
+            std::vector<HWND>& siblings = WS::Siblings(self);
+            siblings.erase(WS::FindSibling(siblings, self));
             auto position = after == HWND_BOTTOM
                                 ? siblings.end()
                                 : std::find(siblings.begin(), siblings.end(), after);

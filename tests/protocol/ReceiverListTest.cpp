@@ -81,6 +81,16 @@ TEST_F(ReceiverListTest, TheLastReleaseFreesTheMessage) {
     EXPECT_EQ(ProbeMessage::destroyed, 1);
 }
 
+TEST(ReceiverListDeathTest, AReleaseBeyondTheCountedReceiversStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    MessageHeader header;
+    InitMessageHeader(header);
+    header.type = MSG_MOVE;
+    // Not counted for any receiver: its one release is one too many.
+    EXPECT_DEATH((new CMessageRev(header, nullptr))->Release(),
+                 "check failed: m_refCount > 0 \\(0 vs 0\\): message type 631 released");
+}
+
 TEST_F(ReceiverListTest, SharesComeBackInAnyOrder) {
     // Each window keeps its share until the end, then they give them back last to first; a
     // message freed too early shows as a use after free under AddressSanitizer.

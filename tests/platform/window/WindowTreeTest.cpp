@@ -3,6 +3,7 @@
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,24 @@ TEST_F(WindowTreeTest, TextEnableAndLayeredAlpha) {
     window.ModifyStyleEx(0, WS_EX_LAYERED);
     EXPECT_TRUE(window.SetLayeredWindowAttributes(0, 150, LWA_ALPHA));
     EXPECT_EQ(harness.Backend().Record(window.GetSafeHwnd())->alpha, 150);
+}
+
+TEST(WindowTreeDeathTest, AChildLostFromItsParentsZOrderStopsTheRestackNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    HeadlessWindowHarness harness;
+    RecordingWindow frame, child;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD, Rect(0, 0, 10, 10), &frame, 1));
+    // The broken tree is made by hand: no call of the layer leaves a child out of its parent's
+    // list, and erasing a position that was never found would corrupt the list silently.
+    const std::string expected = "check failed: found != siblings.end\\(\\): window " +
+                                 std::to_string(child.GetSafeHwnd()) + " is missing";
+    EXPECT_DEATH(
+        {
+            WindowSystem::State(frame.GetSafeHwnd())->children.clear();
+            child.BringWindowToTop();
+        },
+        expected);
 }
 
 } // namespace
