@@ -5,8 +5,8 @@
 #include "protocol/MessageRev.h"
 
 ReceiverList::ReceiverList() {
-    SetDiscardedMessageHandler([](const MSG& message) {
-        if (message.message == WM_GAMEMSG && message.wParam != 0)
+    SetDiscardedMessageHandler(WM_GAMEMSG, [](const MSG& message) {
+        if (message.wParam != 0)
             reinterpret_cast<CMessageRev*>(message.wParam)->Release();
     });
 }

@@ -12,8 +12,9 @@
 
 class ReceiverList {
 public:
-    // Installs the window system's handler for posted messages dropped with a destroyed window,
-    // so that a WM_GAMEMSG that never reaches its window still gives back its share.
+    // Installs the window system's handler for dropped WM_GAMEMSG (its window destroyed first,
+    // or the queue cleared), so that a message that never reaches its window still gives back
+    // its share.
     ReceiverList();
 
     // Appends a window; the list is never shortened, and a window registers once.

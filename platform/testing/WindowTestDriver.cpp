@@ -24,7 +24,7 @@ void WindowTestDriver::DestroyAllWindows() {
             object->DestroyWindow();
         }
     }
-    WindowSystem::PostedQueue().clear();
+    WindowSystem::DropAllQueuedMessages();
     while (DispatchPendingWork()) {
     }
     if (IsQuitRequested()) {

@@ -50,6 +50,10 @@ std::size_t PendingPostedMessages();
 // the loop throw std::runtime_error: a test loop that can never end fails instead of hanging.
 void SetLoopIdleHandler(std::function<bool()> handler);
 
-// Called for every posted message that is dropped because its window was destroyed before it
-// was dispatched, so that a message carrying an owned object can release it.
-void SetDiscardedMessageHandler(std::function<void(const MSG&)> handler);
+// What gives back the object a posted message carries when the message is dropped undelivered:
+// its window was destroyed before the message was dispatched, or the queue was cleared. Each
+// message id that carries an owned object (WM_GAMEMSG's shared message, WM_ACTIONCHOSEN's
+// request, ...) has its own handler, so none has to know the others. Installing replaces that
+// id's handler; an empty function removes it. Messages of an id without a handler are dropped
+// silently. Game thread only.
+void SetDiscardedMessageHandler(UINT message, std::function<void(const MSG&)> handler);

@@ -501,14 +501,29 @@ bool WindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 namespace {
-std::function<void(const MSG&)>& DiscardHandler() {
-    static std::function<void(const MSG&)> handler;
-    return handler;
+std::unordered_map<UINT, std::function<void(const MSG&)>>& DiscardHandlers() {
+    static std::unordered_map<UINT, std::function<void(const MSG&)>> handlers;
+    return handlers;
+}
+
+void Discard(const std::vector<MSG>& dropped) {
+    for (const MSG& message : dropped) {
+        const auto handler = DiscardHandlers().find(message.message);
+        if (handler != DiscardHandlers().end()) {
+            // A copy: the handler may replace itself while it runs.
+            const std::function<void(const MSG&)> release = handler->second;
+            release(message);
+        }
+    }
 }
 } // namespace
 
-void SetDiscardedMessageHandler(std::function<void(const MSG&)> handler) {
-    DiscardHandler() = std::move(handler);
+void SetDiscardedMessageHandler(UINT message, std::function<void(const MSG&)> handler) {
+    if (handler) {
+        DiscardHandlers()[message] = std::move(handler);
+    } else {
+        DiscardHandlers().erase(message);
+    }
 }
 
 void WindowSystem::DropQueuedMessages(HWND window) {
@@ -522,11 +537,14 @@ void WindowSystem::DropQueuedMessages(HWND window) {
             ++it;
         }
     }
-    if (DiscardHandler()) {
-        for (const MSG& message : dropped) {
-            DiscardHandler()(message);
-        }
-    }
+    Discard(dropped);
+}
+
+void WindowSystem::DropAllQueuedMessages() {
+    // Taken out first: a handler that posts again starts a fresh queue.
+    std::deque<MSG> queue;
+    queue.swap(PostedQueue());
+    Discard(std::vector<MSG>(queue.begin(), queue.end()));
 }
 
 void WindowSystem::DispatchMessage(MSG& message) {

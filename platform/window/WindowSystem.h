@@ -102,7 +102,9 @@ struct WindowSystem {
     // ---- messages
     static LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Both run the discarded-message handlers (MessageLoop.h) for what they drop.
     static void DropQueuedMessages(HWND window);
+    static void DropAllQueuedMessages();
     static std::deque<MSG>& PostedQueue();
     static TimerTable& Timers();
     // Takes and dispatches one unit of pending work: a posted message, an input event, a paint

@@ -3,6 +3,9 @@
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/testing/RecordingDebugOutput.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/WindowSystem.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -98,10 +101,10 @@ TEST_F(MessagesTest, HandlesResolveWhileTheWindowLivesAndPostingToADeadOneFails)
 
     // A message queued before the window dies is dropped, with a notice to its owner.
     std::vector<MSG> discarded;
-    SetDiscardedMessageHandler([&](const MSG& message) { discarded.push_back(message); });
+    SetDiscardedMessageHandler(WM_GAME, [&](const MSG& message) { discarded.push_back(message); });
     EXPECT_TRUE(::PostMessage(handle, WM_GAME, 5, 0));
     window->DestroyWindow();
-    SetDiscardedMessageHandler(nullptr);
+    SetDiscardedMessageHandler(WM_GAME, nullptr);
     ASSERT_EQ(discarded.size(), 1u);
     EXPECT_EQ(discarded[0].wParam, 5u);
 
@@ -116,6 +119,52 @@ TEST_F(MessagesTest, HandlesResolveWhileTheWindowLivesAndPostingToADeadOneFails)
     ASSERT_TRUE(next.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
     EXPECT_NE(next.GetSafeHwnd(), handle);
     EXPECT_EQ(CWnd::FromHandle(handle), nullptr);
+}
+
+TEST_F(MessagesTest, EachDroppedMessageIsGivenBackByTheHandlerOfItsOwnId) {
+    // Two kinds of message carry an object each; a third carries none and has no handler.
+    constexpr UINT WM_CARRIES_TEXT = WM_USER + 1;
+    constexpr UINT WM_CARRIES_NUMBER = WM_USER + 2;
+    std::vector<std::string> freed;
+    SetDiscardedMessageHandler(WM_CARRIES_TEXT, [&](const MSG& message) {
+        std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(message.wParam));
+        freed.push_back("text " + *text);
+    });
+    SetDiscardedMessageHandler(WM_CARRIES_NUMBER, [&](const MSG& message) {
+        std::unique_ptr<int> number(reinterpret_cast<int*>(message.wParam));
+        freed.push_back("number " + std::to_string(*number));
+    });
+    RecordingWindow dying(&log), living(&log);
+    ASSERT_TRUE(dying.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    ASSERT_TRUE(living.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    auto post = [](CWnd& window, UINT message, void* object) {
+        EXPECT_TRUE(
+            ::PostMessage(window.GetSafeHwnd(), message, reinterpret_cast<WPARAM>(object), 0));
+    };
+    post(dying, WM_CARRIES_TEXT, new std::string("a"));
+    post(dying, WM_GAME, nullptr);
+    post(dying, WM_CARRIES_NUMBER, new int(1));
+    post(living, WM_CARRIES_NUMBER, new int(2));
+    dying.DestroyWindow();
+    EXPECT_EQ(freed, (std::vector<std::string>{"text a", "number 1"}));
+    EXPECT_EQ(PendingPostedMessages(), 1u) << "the living window's message stays";
+
+    // Clearing the queue gives back what is left; a replaced handler is the one called.
+    SetDiscardedMessageHandler(WM_CARRIES_NUMBER, [&](const MSG& message) {
+        std::unique_ptr<int> number(reinterpret_cast<int*>(message.wParam));
+        freed.push_back("replaced " + std::to_string(*number));
+    });
+    WindowSystem::DropAllQueuedMessages();
+    EXPECT_EQ(freed.back(), "replaced 2");
+    EXPECT_EQ(PendingPostedMessages(), 0u);
+
+    // Removed handlers are not called again.
+    SetDiscardedMessageHandler(WM_CARRIES_TEXT, nullptr);
+    SetDiscardedMessageHandler(WM_CARRIES_NUMBER, nullptr);
+    post(living, WM_CARRIES_NUMBER, nullptr);
+    WindowSystem::DropAllQueuedMessages();
+    EXPECT_EQ(freed.size(), 3u);
+    EXPECT_TRUE(Delivered(WM_CARRIES_NUMBER).empty());
 }
 
 TEST_F(MessagesTest, AWindowObjectWorksWithoutANativeWindow) {
