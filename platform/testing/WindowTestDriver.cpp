@@ -1,5 +1,6 @@
 #include "platform/testing/WindowTestDriver.h"
 
+#include "platform/base/DispatchGuard.h"
 #include "platform/base/Gbk.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
@@ -36,7 +37,7 @@ void WindowTestDriver::PumpUntilIdle() {
     std::size_t count = 0;
     while (DispatchPendingWork()) {
         if (++count > m_limits.maxDispatches) {
-            throw std::runtime_error("PumpUntilIdle: still busy after the dispatch limit");
+            throw WatchdogExpired("PumpUntilIdle: still busy after the dispatch limit");
         }
     }
 }
@@ -76,7 +77,7 @@ bool WindowTestDriver::OnLoopIdle() {
     m_loopMovedMs += *next > now ? *next - now : 0;
     if (m_loopMovedMs > m_limits.maxLoopVirtualMs) {
         m_loopMovedMs = 0;
-        throw std::runtime_error("modal loop: virtual time limit reached without an end");
+        throw WatchdogExpired("modal loop: virtual time limit reached without an end");
     }
     m_clock.SetMs(*next);
     return true;

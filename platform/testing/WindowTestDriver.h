@@ -4,10 +4,11 @@
 // headless harness (HeadlessWindowHarness.h) and the Qt harness (platform/qt/testing/) build on
 // it; only one driver may exist at a time.
 //
-// Watchdogs: PumpUntilIdle throws std::runtime_error after `maxDispatches` units of work in one
-// call (a handler that keeps re-posting itself); a modal loop that runs out of work first runs
-// the next WhenIdle step, else moves the clock to the next timer, else throws (nothing could
-// ever end it); it throws as well once it has moved the clock by more than `maxLoopVirtualMs`.
+// Watchdogs, which throw WatchdogExpired (platform/base/DispatchGuard.h): PumpUntilIdle throws
+// after `maxDispatches` units of work in one call (a handler that keeps re-posting itself); a
+// modal loop that runs out of work first runs the next WhenIdle step, else moves the clock to the
+// next timer, else throws (nothing could ever end it); it throws as well once it has moved the
+// clock by more than `maxLoopVirtualMs`.
 
 #include "platform/base/Clock.h"
 #include "platform/window/Input.h"

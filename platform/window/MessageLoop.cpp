@@ -1,11 +1,11 @@
 #include "platform/window/MessageLoop.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/DispatchGuard.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 #include <atomic>
-#include <stdexcept>
 
 using WS = WindowSystem;
 
@@ -48,8 +48,7 @@ int RunFrame(LoopFrame& frame) {
         }
         if (GetClock().IsManual()) {
             if (!g_idleHandler || !g_idleHandler()) {
-                throw std::runtime_error(
-                    "message loop idle on a manual clock with nothing to end it");
+                throw WatchdogExpired("message loop idle on a manual clock with nothing to end it");
             }
         } else {
             backend.WaitForEvents(WS::Timers().NextDue());

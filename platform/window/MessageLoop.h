@@ -47,7 +47,8 @@ std::size_t PendingPostedMessages();
 
 // On a manual clock a loop with nothing to do calls this handler, which must make progress
 // (inject input, move the clock, end the loop) and return true, or return false, which makes
-// the loop throw std::runtime_error: a test loop that can never end fails instead of hanging.
+// the loop throw WatchdogExpired (platform/base/DispatchGuard.h), which passes every dispatch
+// boundary: a test loop that can never end fails instead of hanging.
 void SetLoopIdleHandler(std::function<bool()> handler);
 
 // What gives back the object a posted message carries when the message is dropped undelivered:

@@ -1,5 +1,6 @@
 #include "platform/window/PaintSurface.h"
 
+#include "platform/base/DispatchGuard.h"
 #include "platform/window/WindowSystem.h"
 
 #include <vector>
@@ -85,7 +86,13 @@ bool WindowSystem::DispatchNextPaint() {
         }
         return false;
     }
-    SendPaint(window);
+    if (!CallGuarded("paint", [&] { SendPaint(window); })) {
+        // A painter that threw before validating would be asked again at once, for ever.
+        if (WindowState* state = State(window)) {
+            state->invalid = Region();
+            state->erasePending = false;
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/Check.h"
 #include "platform/base/Clock.h"
 #include "platform/base/DebugOutput.h"
+#include "platform/base/DispatchGuard.h"
 #include "platform/base/Gbk.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageLoop.h"
@@ -566,14 +567,17 @@ void WindowSystem::DispatchMessage(MSG& message) {
 }
 
 bool WindowSystem::DispatchNext() {
+    // Each unit is taken off its queue before its handler runs, so a handler that throws loses
+    // only its own work (CallGuarded traces it) and the next unit follows.
     auto& queue = PostedQueue();
     if (!queue.empty()) {
         MSG message = queue.front();
         queue.pop_front();
-        DispatchMessage(message);
+        CallGuarded("posted message", [&] { DispatchMessage(message); });
         return true;
     }
-    if (DispatchNextInput()) {
+    bool dispatched = false;
+    if (!CallGuarded("input", [&] { dispatched = DispatchNextInput(); }) || dispatched) {
         return true;
     }
     if (DispatchNextPaint()) {
@@ -585,7 +589,7 @@ bool WindowSystem::DispatchNext() {
         message.message = WM_TIMER;
         message.wParam = tick->id;
         message.time = static_cast<DWORD>(GetClock().NowMs());
-        DispatchMessage(message);
+        CallGuarded("timer", [&] { DispatchMessage(message); });
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "platform/qt/net/QtSocketControl.h"
 
+#include "platform/base/DispatchGuard.h"
+
 #include <QMetaObject>
 
 QtSocketControl::QtSocketControl(ISocketControlEvents& events) : m_events(events) {
@@ -173,7 +175,7 @@ void QtSocketControl::Finish(bool connected) {
         [this, generation, connected] {
             if (generation != m_generation)
                 return;
-            m_events.OnSockConnect(connected ? 1 : 0);
+            CallGuarded("socket event", [&] { m_events.OnSockConnect(connected ? 1 : 0); });
             if (connected)
                 ScheduleDelivery(); // bytes that came with the proxy's reply
         },
@@ -217,5 +219,7 @@ void QtSocketControl::Deliver() {
     const QByteArray block = m_received.left(count);
     m_received.remove(0, count);
     m_wanted = 0; // the handler asks again for what it wants next
-    m_events.OnSockReceive(reinterpret_cast<const BYTE*>(block.constData()), count);
+    CallGuarded("socket event", [&] {
+        m_events.OnSockReceive(reinterpret_cast<const BYTE*>(block.constData()), count);
+    });
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/testing/QtWindowHarness.h"
 
 #include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
 #include "platform/window/Wnd.h"
 
@@ -59,7 +60,7 @@ void StartQt(SIZE screen) {
     static int argc = 1;
     static char name[] = "junqi-window-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = new QtGuardedApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     (void)application;
     if (!config.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "model/SharedWords.h"
 #include "platform/net/SocketControl.h"
 #include "platform/qt/net/QtSocketControl.h"
+#include "platform/testing/RecordingDebugOutput.h"
 #include "protocol/MessageFrame.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ReceiveRules.h"
@@ -365,6 +366,39 @@ TEST_F(SocketControl, AFloodPastTheBufferBreaksTheConnection) {
     ASSERT_TRUE(SpinUntil([&] { return client.m_statuses.size() == 3; }));
     EXPECT_EQ(client.m_statuses.back(), 1);
     EXPECT_EQ(client.m_events, 0) << "no byte of the broken connection may be handed over";
+}
+
+TEST_F(SocketControl, AnEventHandlerThatThrowsIsTracedAndTheControlGoesOn) {
+    // The exceptions stop at the control's delivery: they reach neither Qt's event loop nor this
+    // test, and every later event still arrives.
+    struct ThrowingEvents : ISocketControlEvents {
+        std::unique_ptr<ISocketControl> control = CreateSocketControl(*this);
+        int connects = 0;
+        int receives = 0;
+        void OnSockConnect(std::int16_t) override {
+            ++connects;
+            control->ReadBytes(4);
+            throw std::runtime_error("connect handler broke");
+        }
+        void OnSockReceive(const BYTE*, std::int32_t) override {
+            ++receives;
+            control->ReadBytes(4);
+            throw std::runtime_error("receive handler broke");
+        }
+    } events;
+    CRecordingDebugOutput trace;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(events.control->Connect("127.0.0.1", server.serverPort()));
+    ASSERT_TRUE(SpinUntil([&] { return server.hasPendingConnections() && events.connects == 1; }));
+    QTcpSocket* peer = server.nextPendingConnection();
+    peer->write(QByteArray(8, 'z'));
+    peer->flush();
+    ASSERT_TRUE(SpinUntil([&] { return events.receives == 2; }));
+    ASSERT_EQ(trace.Lines().size(), 3u);
+    EXPECT_NE(trace.Lines()[0].find("socket event"), std::string::npos) << trace.Lines()[0];
+    EXPECT_NE(trace.Lines()[0].find("connect handler broke"), std::string::npos);
+    EXPECT_NE(trace.Lines()[2].find("receive handler broke"), std::string::npos);
 }
 
 TEST_F(SocketControl, WithoutAFactoryNoControlIsMade) {

@@ -167,6 +167,29 @@ TEST_F(MessagesTest, EachDroppedMessageIsGivenBackByTheHandlerOfItsOwnId) {
     EXPECT_TRUE(Delivered(WM_CARRIES_NUMBER).empty());
 }
 
+TEST_F(MessagesTest, AThrowingHandlerLosesOnlyItsOwnWork) {
+    // A painter that throws before validating, and an input handler that throws: each is traced
+    // once, the pump comes to rest (no endless repaint), and the next input still arrives.
+    CRecordingDebugOutput trace;
+    RecordingWindow window(&log);
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 50, 50), nullptr, 0));
+    window.onMessage = [](UINT message, WPARAM, LPARAM) {
+        if (message == WM_PAINT || message == WM_LBUTTONDOWN) {
+            throw std::runtime_error("handler broke");
+        }
+    };
+    window.Invalidate(FALSE);
+    harness.PumpUntilIdle();
+    harness.Click(window.GetSafeHwnd(), POINT{5, 5});
+    EXPECT_EQ(window.Count(WM_PAINT), 1);
+    EXPECT_EQ(window.Count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(window.Count(WM_LBUTTONUP), 1);
+    ASSERT_EQ(trace.Lines().size(), 2u);
+    EXPECT_NE(trace.Lines()[0].find("paint handler"), std::string::npos) << trace.Lines()[0];
+    EXPECT_NE(trace.Lines()[1].find("input handler"), std::string::npos) << trace.Lines()[1];
+}
+
 TEST_F(MessagesTest, AWindowObjectWorksWithoutANativeWindow) {
     RecordingWindow plain;
     EXPECT_EQ(plain.GetSafeHwnd(), 0u);

@@ -5,14 +5,17 @@
 #include "platform/qt/ui/QtMessageBoxes.h"
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtWindowBackend.h"
+#include "platform/testing/RecordingDebugOutput.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
+#include "platform/window/MessageLoop.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -235,6 +238,50 @@ TEST(QtBackendTest, OwnedWindowAndMessageBoxAreKeptAboveATopmostOwner) {
     EXPECT_EQ(boxParent, ownerWidget->windowHandle());
     EXPECT_TRUE(boxOnTop);
     SetMessageBoxService(nullptr);
+}
+
+TEST(QtBackendTest, ExceptionsFromHandlersReachTheTraceNeverQtAndTheLoopGoesOn) {
+    QtWindowHarness harness;
+    CRecordingDebugOutput trace;
+    RecordingWindow frame;
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 100, 100), nullptr, 0));
+    constexpr UINT WM_BROKEN = WM_USER + 5;
+    ModalLoop loop;
+    int ticks = 0;
+    frame.onMessage = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_BROKEN) {
+            throw 42; // not even a std::exception
+        }
+        if (message == WM_TIMER && ++ticks == 1) {
+            throw std::runtime_error("timer handler broke");
+        }
+        if (message == WM_TIMER) {
+            loop.End(7);
+        }
+    };
+    frame.SetTimer(1, 100);
+    ASSERT_TRUE(frame.PostMessage(WM_BROKEN));
+    // A queued call that throws inside Qt's own dispatch, as a hosted control's signal could.
+    bool qtCallRan = false;
+    QTimer::singleShot(0, [&] {
+        qtCallRan = true;
+        throw std::logic_error("Qt slot broke");
+    });
+    EXPECT_EQ(loop.Run(), 7);
+    EXPECT_TRUE(qtCallRan);
+    EXPECT_EQ(ticks, 2) << "the timer keeps running after its handler threw";
+    std::vector<std::string> expected{"Qt event handler",       "Qt slot broke",
+                                      "posted message handler", "not a std::exception",
+                                      "timer handler",          "timer handler broke"};
+    std::string all;
+    for (const std::string& line : trace.Lines()) {
+        all += line + "\n";
+    }
+    for (const std::string& part : expected) {
+        EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
+    }
+    EXPECT_EQ(trace.Lines().size(), 3u) << all;
 }
 
 } // namespace
