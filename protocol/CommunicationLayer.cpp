@@ -29,12 +29,6 @@ bool WatcherMayChat(std::int16_t type) {
     return type == MSG_KEEPALIVE || type == MSG_CHAT || type == MSG_LEAVE || type == MSG_USER_LEAVE;
 }
 
-ICommunicationHost& Host() {
-    if (!g_host)
-        throw SocketControlMissing();
-    return *g_host;
-}
-
 void ReArmKeepAlive() {
     const HWND window = g_host ? g_host->KeepAliveWindow() : 0;
     ::KillTimer(window, KeepAliveTimerId);
@@ -103,12 +97,14 @@ SendStatus CCommunicationLayer::SendFramed(MessageHeader* header,
     // frame then carries the value this one would have had.
     if (body.size() > static_cast<std::size_t>(ISocketControl::kMaxSendBytes) - ClientFrameOverhead)
         return SendStatus::TooLong;
+    if (!g_host)
+        return SendStatus::NoSocketControl;
     const std::vector<std::uint8_t> frame = FrameClientMessage(header->type, body);
     header->length = static_cast<std::int32_t>(body.size() + MessageTrailerSize);
     header->sequence = m_nSequence_Client;
     std::copy_n(frame.begin() + 12, header->digest.size(), header->digest.begin());
-    if (!Host().SendFrame(frame))
-        throw SocketControlMissing();
+    if (!g_host->SendFrame(frame))
+        return SendStatus::NoSocketControl;
     ReArmKeepAlive();
     return SendStatus::Sent;
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 
 struct SequenceBody;
 
@@ -29,13 +28,6 @@ public:
     virtual HWND KeepAliveWindow() const = 0;
 };
 
-// Raised to the sender instead of sending when the socket control's interface is missing (the
-// host is not set or reports it); the login road catches it.
-class SocketControlMissing : public std::runtime_error {
-public:
-    SocketControlMissing() : std::runtime_error("the socket control is missing") {}
-};
-
 // What became of a message handed to the layer. Senders may ignore it: the send rules drop
 // messages without a report, and the transport's own losses are noticed by the receive watchdog.
 enum class SendStatus {
@@ -45,6 +37,9 @@ enum class SendStatus {
                 // chat in local mode)
     TooLong,    // the frame would be longer than the socket control can send in one call: refused
                 // whole, nothing sent, the counter not stepped and the keep-alive not re-armed
+    NoSocketControl, // the socket control's interface is missing (no host set, or the host
+                     // reports none): nothing sent and the keep-alive not re-armed; the login
+                     // road reports it to the user
 };
 
 inline constexpr UINT_PTR KeepAliveTimerId = 3;

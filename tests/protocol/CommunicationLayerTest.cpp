@@ -365,16 +365,29 @@ TEST_F(CommunicationLayerTest, CanSendOnlyOnlineAndNotReconnecting) {
     }
 }
 
-TEST_F(CommunicationLayerTest, AMissingSocketControlIsRaisedToTheSender) {
+TEST_F(CommunicationLayerTest, AMissingSocketControlIsReportedToTheSenderAsAStatus) {
+    // No host at all, or a host without its control: the sender gets a status, nothing goes out
+    // and the keep-alive is not armed by the attempt.
     Layer().SetConnected(true);
+    SequencesReceived = 1;
     const LoginBody login{70001};
+    const std::uint8_t chat[4] = {1, 2, 3, 4};
+    for (const bool hostSet : {false, true}) {
+        CCommunicationLayer::SetHost(hostSet ? &host : nullptr);
+        host.controlPresent = false;
+        MessageHeader header = Header(MSG_LOGIN, 16);
+        EXPECT_EQ(Layer().SendGameMessage(&header, &login), SendStatus::NoSocketControl) << hostSet;
+        header = Header(MSG_CHAT, 4);
+        EXPECT_EQ(Layer().SendChatMessage(&header, chat), SendStatus::NoSocketControl) << hostSet;
+        Layer().SendKeepAlive();
+    }
+    harness.Advance(KeepAlivePeriodMs);
+    EXPECT_TRUE(host.frames.empty());
+    EXPECT_TRUE(ticks.empty()) << "a failed send must not arm the keep-alive";
+    host.controlPresent = true;
     MessageHeader header = Header(MSG_LOGIN, 16);
-    CCommunicationLayer::SetHost(nullptr);
-    EXPECT_THROW(Layer().SendGameMessage(&header, &login), SocketControlMissing);
-    CCommunicationLayer::SetHost(&host);
-    host.controlPresent = false;
-    header = Header(MSG_LOGIN, 16);
-    EXPECT_THROW(Layer().SendGameMessage(&header, &login), SocketControlMissing);
+    EXPECT_EQ(Layer().SendGameMessage(&header, &login), SendStatus::Sent);
+    EXPECT_EQ(host.frames.size(), 1u);
 }
 
 // The socket control sends a frame in one call of at most kMaxSendBytes: a longer frame is refused
