@@ -1,32 +1,53 @@
 #include "platform/qt/QtApplication.h"
 
+#include "platform/net/SocketControl.h"
 #include "platform/qt/net/QtSocketControl.h"
 #include "platform/qt/paint/QtPainting.h"
 #include "platform/qt/ui/QtMessageBoxes.h"
+#include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 #include "platform/window/WindowSystem.h"
 
-#include <QApplication>
+namespace {
+
+// Every Qt service of the layer, installed for the life of the object; removed in the reverse
+// order, so nothing installed later still refers to something removed earlier.
+class QtServices {
+public:
+    QtServices() {
+        InstallWindowBackend(&m_backend);
+        SetMessageBoxService(&m_messageBoxes);
+        QtSocketControl::Install();
+        InstallQtPainting();
+    }
+    QtServices(const QtServices&) = delete;
+    QtServices& operator=(const QtServices&) = delete;
+    ~QtServices() {
+        // Windows still open lose their widgets now, while the backend is still there.
+        for (HWND window : std::vector<HWND>(WindowSystem::TopLevels())) {
+            if (CWnd* object = CWnd::FromHandle(window)) {
+                object->DestroyWindow();
+            }
+        }
+        UninstallQtPainting();
+        SetSocketControlFactory(nullptr);
+        SetMessageBoxService(nullptr);
+        InstallWindowBackend(nullptr);
+    }
+
+private:
+    QtWindowBackend m_backend;
+    QtMessageBoxes m_messageBoxes;
+};
+
+} // namespace
 
 int RunQtApplication(int& argc, char** argv) {
-    QApplication application(argc, argv);
+    QtGuardedApplication application(argc, argv);
     // The layer ends the program itself (the main window's end posts WM_QUIT).
     QApplication::setQuitOnLastWindowClosed(false);
-    QtWindowBackend backend;
-    InstallWindowBackend(&backend);
-    QtSocketControl::Install();
-    InstallQtPainting();
-    const int code = AfxWinMain();
-    // Windows still open lose their widgets now, while Qt is still there.
-    for (HWND window : std::vector<HWND>(WindowSystem::TopLevels())) {
-        if (CWnd* object = CWnd::FromHandle(window)) {
-            object->DestroyWindow();
-        }
-    }
-    SetMessageBoxService(nullptr);
-    UninstallQtPainting();
-    SetSocketControlFactory(nullptr);
-    InstallWindowBackend(nullptr);
-    return code;
+    QtServices services;
+    return AfxWinMain();
 }

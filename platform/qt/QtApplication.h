@@ -1,5 +1,14 @@
 #pragma once
-// Starting the program on Qt: makes the QApplication, installs the Qt backend and runs the
-// application object (AfxWinMain). Returns the program's exit code.
+// Starting the program on Qt. RunQtApplication makes the QApplication (a QtGuardedApplication,
+// whose event delivery is a dispatch boundary), installs every Qt service of the layer, runs the
+// application object (AfxWinMain: InitInstance, the main loop, ExitInstance, the exit hooks) and
+// returns its exit code. The services, installed before InitInstance and removed after the exit
+// hooks, while Qt still exists:
+//   the window backend                 QtWindowBackend        (GetWindowBackend)
+//   message boxes                      QtMessageBoxes         (GetMessageBoxService)
+//   the socket control                 QtSocketControl        (CreateSocketControl)
+//   text rendering, picture decoding   QtTextRenderer, QtImageDecoder (GetTextRenderer, ...)
+// Windows still open when AfxWinMain returns are destroyed before the services go. Called once,
+// from main, on the thread that runs the game.
 
 int RunQtApplication(int& argc, char** argv);

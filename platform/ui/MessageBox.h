@@ -1,8 +1,10 @@
 #pragma once
 // Message boxes. The game code calls AfxMessageBox / MessageBox with GBK texts; what actually
-// shows them is a service: the window system installs the real one, tests install a recorder
-// (platform/testing/RecordingMessageBoxes.h). Without either, the text goes to stderr and the
-// box is answered with its negative or only button, so nothing is ever confirmed by default.
+// shows them is a service: the program's start on Qt (RunQtApplication, platform/qt/
+// QtApplication.h) installs the Qt boxes for the program's life, tests install a recorder
+// (platform/testing/RecordingMessageBoxes.h). Without either (a test or tool that installs
+// nothing), the text goes to stderr and the box is answered with its negative or only button, so
+// nothing is ever confirmed by default.
 
 #include "platform/base/WinTypes.h"
 
