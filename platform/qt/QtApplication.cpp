@@ -3,9 +3,12 @@
 #include "platform/net/SocketControl.h"
 #include "platform/qt/net/QtSocketControl.h"
 #include "platform/qt/paint/QtPainting.h"
+#include "platform/qt/ui/QtFileDialogs.h"
 #include "platform/qt/ui/QtMessageBoxes.h"
 #include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 #include "platform/window/WindowSystem.h"
@@ -19,6 +22,8 @@ public:
     QtServices() {
         InstallWindowBackend(&m_backend);
         SetMessageBoxService(&m_messageBoxes);
+        SetFileDialogService(&m_fileDialogs);
+        SetFolderBrowserService(&m_fileDialogs);
         QtSocketControl::Install();
         InstallQtPainting();
     }
@@ -33,6 +38,8 @@ public:
         }
         UninstallQtPainting();
         SetSocketControlFactory(nullptr);
+        SetFolderBrowserService(nullptr);
+        SetFileDialogService(nullptr);
         SetMessageBoxService(nullptr);
         InstallWindowBackend(nullptr);
     }
@@ -40,6 +47,7 @@ public:
 private:
     QtWindowBackend m_backend;
     QtMessageBoxes m_messageBoxes;
+    QtFileDialogs m_fileDialogs;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 // hooks, while Qt still exists:
 //   the window backend                 QtWindowBackend        (GetWindowBackend)
 //   message boxes                      QtMessageBoxes         (GetMessageBoxService)
+//   open and save dialogs              QtFileDialogs          (GetFileDialogService)
+//   the folder browser                 QtFileDialogs          (GetFolderBrowserService)
 //   the socket control                 QtSocketControl        (CreateSocketControl)
 //   text rendering, picture decoding   QtTextRenderer, QtImageDecoder (GetTextRenderer, ...)
 // Windows still open when AfxWinMain returns are destroyed before the services go. Called once,

@@ -6,9 +6,12 @@
 #include "platform/qt/net/QtSocketControl.h"
 #include "platform/qt/paint/QtImageDecoder.h"
 #include "platform/qt/paint/QtTextRenderer.h"
+#include "platform/qt/ui/QtFileDialogs.h"
 #include "platform/qt/ui/QtMessageBoxes.h"
 #include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FolderBrowser.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageLoop.h"
@@ -34,6 +37,8 @@ public:
     bool guardedApplication = false;
     const IWindowBackend* backend = nullptr;
     const IMessageBoxService* messageBoxes = nullptr;
+    const IFileDialogService* fileDialogs = nullptr;
+    const IFolderBrowserService* folderBrowser = nullptr;
     bool qtSocketControl = false;
     const TextRenderer* textRenderer = nullptr;
     const ImageDecoder* imageDecoder = nullptr;
@@ -44,6 +49,8 @@ public:
             dynamic_cast<QtGuardedApplication*>(QCoreApplication::instance()) != nullptr;
         backend = dynamic_cast<QtWindowBackend*>(&GetWindowBackend());
         messageBoxes = dynamic_cast<QtMessageBoxes*>(&GetMessageBoxService());
+        fileDialogs = dynamic_cast<QtFileDialogs*>(GetFileDialogService());
+        folderBrowser = dynamic_cast<QtFileDialogs*>(GetFolderBrowserService());
         NoEvents events;
         qtSocketControl = dynamic_cast<QtSocketControl*>(CreateSocketControl(events).get());
         textRenderer = dynamic_cast<QtTextRenderer*>(GetTextRenderer());
@@ -82,6 +89,8 @@ TEST(QtApplication, TheStartInstallsEveryQtServiceAndRemovesThemAtTheEnd) {
     EXPECT_TRUE(probe.guardedApplication);
     ASSERT_NE(probe.backend, nullptr);
     ASSERT_NE(probe.messageBoxes, nullptr);
+    EXPECT_NE(probe.fileDialogs, nullptr);
+    EXPECT_NE(probe.folderBrowser, nullptr);
     EXPECT_TRUE(probe.qtSocketControl);
     ASSERT_NE(probe.textRenderer, nullptr);
     ASSERT_NE(probe.imageDecoder, nullptr);
@@ -89,6 +98,8 @@ TEST(QtApplication, TheStartInstallsEveryQtServiceAndRemovesThemAtTheEnd) {
 
     EXPECT_NE(&GetWindowBackend(), probe.backend);
     EXPECT_NE(&GetMessageBoxService(), probe.messageBoxes);
+    EXPECT_EQ(GetFileDialogService(), nullptr);
+    EXPECT_EQ(GetFolderBrowserService(), nullptr);
     NoEvents events;
     EXPECT_EQ(CreateSocketControl(events), nullptr);
     EXPECT_EQ(GetTextRenderer(), nullptr);
