@@ -38,32 +38,83 @@ POINT ClientOffset(const WindowState& state) {
     return POINT{state.rect.left + state.client.left, state.rect.top + state.client.top};
 }
 
-// Copies the pixels that `source` gives for the points of `target` (top-level client
-// coordinates) into the top-level surface, and returns the bounding rectangle of those that
-// changed.
-template <typename Source>
-RECT CopyIntoSurface(const PaintSurface& surface, const Region& target, Source source) {
+// The pixels of one rectangle row of the composed surface: [left, right) of row y, clipped to the
+// surface. False when nothing of it lies on the surface.
+bool ClipRow(const PaintSurface& surface, const RECT& rect, LONG y, LONG& left, LONG& right) {
+    if (y < 0 || y >= surface.height) {
+        return false;
+    }
+    left = std::max<LONG>(rect.left, 0);
+    right = std::min<LONG>(rect.right, surface.width);
+    return left < right;
+}
+
+void GrowRect(RECT& changed, bool& any, LONG left, LONG top, LONG right, LONG bottom) {
+    if (!any) {
+        changed = RECT{left, top, right, bottom};
+        any = true;
+        return;
+    }
+    changed.left = std::min(changed.left, left);
+    changed.top = std::min(changed.top, top);
+    changed.right = std::max(changed.right, right);
+    changed.bottom = std::max(changed.bottom, bottom);
+}
+
+// Copies the pixels that `rowAt(x, y)` points to (a run of pixels from x on) for the points of
+// `target` (top-level client coordinates) into the top-level surface, and returns the bounding
+// rectangle of those that changed. A paint usually changes few of the pixels it covers, so each
+// row is compared first and only the run between its first and last change is written.
+template <typename RowAt>
+RECT CopyIntoSurface(const PaintSurface& surface, const Region& target, RowAt rowAt) {
     RECT changed{0, 0, 0, 0};
     bool any = false;
     for (const RECT& rect : target.Rectangles()) {
         for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, surface.height);
              ++y) {
-            for (LONG x = std::max<LONG>(rect.left, 0);
-                 x < std::min<LONG>(rect.right, surface.width); ++x) {
-                const std::uint32_t pixel = source(x, y);
-                std::uint32_t& shown = surface.At(x, y);
-                if (shown == pixel) {
-                    continue;
-                }
-                shown = pixel;
-                if (!any) {
-                    changed = RECT{x, y, x + 1, y + 1};
-                    any = true;
-                } else {
-                    changed.left = std::min(changed.left, x);
-                    changed.top = std::min(changed.top, y);
-                    changed.right = std::max(changed.right, x + 1);
-                    changed.bottom = std::max(changed.bottom, y + 1);
+            LONG left, right;
+            if (!ClipRow(surface, rect, y, left, right)) {
+                continue;
+            }
+            const std::uint32_t* from = rowAt(left, y);
+            std::uint32_t* shown = &surface.At(left, y);
+            const LONG count = right - left;
+            LONG first = 0;
+            while (first < count && shown[first] == from[first]) {
+                ++first;
+            }
+            if (first == count) {
+                continue;
+            }
+            LONG last = count;
+            while (shown[last - 1] == from[last - 1]) {
+                --last;
+            }
+            std::memcpy(shown + first, from + first,
+                        static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
+            GrowRect(changed, any, left + first, y, left + last, y + 1);
+        }
+    }
+    return changed;
+}
+
+// Fills the points of `target` with one pixel; returns the bounding rectangle of those that
+// changed.
+RECT FillSurface(const PaintSurface& surface, const Region& target, std::uint32_t pixel) {
+    RECT changed{0, 0, 0, 0};
+    bool any = false;
+    for (const RECT& rect : target.Rectangles()) {
+        for (LONG y = std::max<LONG>(rect.top, 0); y < std::min<LONG>(rect.bottom, surface.height);
+             ++y) {
+            LONG left, right;
+            if (!ClipRow(surface, rect, y, left, right)) {
+                continue;
+            }
+            std::uint32_t* shown = &surface.At(0, y);
+            for (LONG x = left; x < right; ++x) {
+                if (shown[x] != pixel) {
+                    shown[x] = pixel;
+                    GrowRect(changed, any, x, y, x + 1, y + 1);
                 }
             }
         }
@@ -153,8 +204,9 @@ void InvalidateAbove(HWND window, const Region& changed) {
     }
 }
 
-// Copies into the top-level surface and lets the windows above repaint where pixels changed.
-template <typename Source> void Compose(HWND window, const Region& target, Source source) {
+// Copies into the top-level surface (through `copy(surface, target)`, which returns what changed)
+// and lets the windows above repaint where pixels changed.
+template <typename Copy> void Compose(HWND window, const Region& target, Copy copy) {
     const HWND top = WS::TopLevelOf(window);
     WindowState* topState = WS::State(top);
     if (topState == nullptr || !topState->native || target.IsEmpty()) {
@@ -164,12 +216,32 @@ template <typename Source> void Compose(HWND window, const Region& target, Sourc
     if (surface.pixels == nullptr) {
         return;
     }
-    const RECT changed = CopyIntoSurface(surface, target, source);
+    const RECT changed = copy(surface, target);
     if (IsEmptyRect(changed)) {
         return;
     }
     topState->unpresented = UnionRect(topState->unpresented, changed);
     InvalidateAbove(window, Region::Combine(Region::FromRect(changed), target, RGN_AND));
+}
+
+// The pixels of the last drawing buffer, kept for the next: a paint would otherwise map and fault
+// in a fresh block of the window's size every time. The game thread is the only user.
+std::vector<std::uint32_t>& SpareDrawingPixels() {
+    static std::vector<std::uint32_t> spare;
+    return spare;
+}
+
+std::vector<std::uint32_t> TakeDrawingPixels(std::size_t count) {
+    std::vector<std::uint32_t> pixels = std::move(SpareDrawingPixels());
+    SpareDrawingPixels() = {};
+    pixels.resize(count);
+    return pixels;
+}
+
+void ReleaseDrawingPixels(std::vector<std::uint32_t>&& pixels) {
+    if (pixels.capacity() > SpareDrawingPixels().capacity()) {
+        SpareDrawingPixels() = std::move(pixels);
+    }
 }
 
 } // namespace
@@ -227,26 +299,30 @@ PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
         auto drawing = std::make_unique<DrawingBuffer>();
         drawing->width = std::max<LONG>(0, state->client.right - state->client.left);
         drawing->height = std::max<LONG>(0, state->client.bottom - state->client.top);
-        drawing->pixels.assign(static_cast<std::size_t>(drawing->width) *
-                                   static_cast<std::size_t>(drawing->height),
-                               state->background);
+        drawing->pixels = TakeDrawingPixels(static_cast<std::size_t>(drawing->width) *
+                                            static_cast<std::size_t>(drawing->height));
         // What the top-level window shows there now: the window's own last picture with its
-        // parent's and lower siblings' pixels wherever it left them alone.
+        // parent's and lower siblings' pixels wherever it left them alone; the window's
+        // background where the top-level surface does not reach.
         const WindowState* topState = State(TopLevelOf(window));
         const PaintSurface shown =
             topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
         POINT origin;
         ShownArea(window, Extent::Client, &origin);
-        for (int y = 0; y < drawing->height && shown.pixels != nullptr; ++y) {
+        for (int y = 0; y < drawing->height; ++y) {
+            std::uint32_t* row = &drawing->pixels[static_cast<std::size_t>(y) * drawing->width];
             const int shownY = y + origin.y;
-            const int from = std::max<int>(0, -origin.x);
-            const int to = std::min<int>(drawing->width, shown.width - origin.x);
-            if (shownY < 0 || shownY >= shown.height || from >= to) {
-                continue;
+            int from = std::max<int>(0, -origin.x);
+            int to = std::min<int>(drawing->width, shown.width - origin.x);
+            if (shown.pixels == nullptr || shownY < 0 || shownY >= shown.height || from >= to) {
+                from = to = 0;
             }
-            std::memcpy(&drawing->pixels[static_cast<std::size_t>(y) * drawing->width + from],
-                        &shown.At(from + origin.x, shownY),
-                        static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+            std::fill(row, row + from, state->background);
+            if (to > from) {
+                std::memcpy(row + from, &shown.At(from + origin.x, shownY),
+                            static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+            }
+            std::fill(row + to, row + drawing->width, state->background);
         }
         state->drawing = std::move(drawing);
     }
@@ -273,10 +349,13 @@ void WindowSystem::CloseDrawing(HWND window) {
     Region target = drawing->area;
     target.Offset(origin.x, origin.y);
     target = Region::Combine(target, shown, RGN_AND);
-    Compose(window, target, [&](LONG x, LONG y) {
-        return drawing->pixels[static_cast<std::size_t>(y - origin.y) * drawing->width +
-                               static_cast<std::size_t>(x - origin.x)];
+    Compose(window, target, [&](const PaintSurface& surface, const Region& area) {
+        return CopyIntoSurface(surface, area, [&](LONG x, LONG y) {
+            return &drawing->pixels[static_cast<std::size_t>(y - origin.y) * drawing->width +
+                                    static_cast<std::size_t>(x - origin.x)];
+        });
     });
+    ReleaseDrawingPixels(std::move(drawing->pixels));
     PresentWhenComposed(TopLevelOf(window));
 }
 
@@ -292,7 +371,9 @@ void WindowSystem::PaintFrame(HWND child) {
     POINT origin;
     const Region frame = Region::Combine(ShownArea(child, Extent::WholeWindow, &origin),
                                          ShownArea(child, Extent::Client, &origin), RGN_DIFF);
-    Compose(child, frame, [](LONG, LONG) { return nonClientPixel; });
+    Compose(child, frame, [](const PaintSurface& surface, const Region& area) {
+        return FillSurface(surface, area, nonClientPixel);
+    });
 }
 
 void WindowSystem::RepaintCovered(HWND child) {
