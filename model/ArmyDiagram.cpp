@@ -31,6 +31,8 @@ void CArmyDiagram::SwapPieces(const CBasePoint& a, const CBasePoint& b) {
     if (first == m_mapPosition.end() || second == m_mapPosition.end())
         return;
     std::swap(first->second, second->second);
+    Occupy(first->first, first->second);
+    Occupy(second->first, second->second);
 }
 
 void CArmyDiagram::ApplyMoveRecord(const MoveRecord& record, CBaseBoard* extra) {

@@ -114,9 +114,24 @@ bool CArmyRule::IsFlagAt(int, int, CBasePoint point, CBaseBoard* board) {
 }
 
 bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board) {
-    m_vecPath = {from.GetCode(), to.GetCode()};
+    m_vecPath.clear();
+    m_vecPath.push_back(from.GetCode());
+    m_vecPath.push_back(to.GetCode());
     m_ptFrom = from;
     m_ptTo = to;
+
+    const bool railway =
+        BoardGeometry::IsRailwayPoint(from.x, from.y) && BoardGeometry::IsRailwayPoint(to.x, to.y);
+    // Off the railway only one step can be legal, whatever stands where; the verdict and the
+    // route are the same whichever of the tests below refuses a move, so this one goes first.
+    if (!railway) {
+        const int dx = std::abs(to.x - from.x);
+        const int dy = std::abs(to.y - from.y);
+        const bool camp =
+            BoardGeometry::IsCampPoint(from.x, from.y) || BoardGeometry::IsCampPoint(to.x, to.y);
+        if (camp ? dx > 1 || dy > 1 : dx + dy != 1)
+            return false;
+    }
 
     CArmyPiece mover;
     CArmyPiece target;
@@ -132,13 +147,7 @@ bool CArmyRule::CheckMoveCore(CBasePoint from, CBasePoint to, CBaseBoard* board)
             : KIND_ENGINEER;
     if (kind == KIND_FLAG || kind == KIND_MINE)
         return false;
-    if (CArmyBoard::IsRailwayPoint(from.x, from.y) && CArmyBoard::IsRailwayPoint(to.x, to.y))
-        return FindRailwayPath(from, to, kind == KIND_ENGINEER, board);
-    const int dx = std::abs(to.x - from.x);
-    const int dy = std::abs(to.y - from.y);
-    if (CArmyBoard::IsCampPoint(from.x, from.y) || CArmyBoard::IsCampPoint(to.x, to.y))
-        return dx <= 1 && dy <= 1;
-    return dx + dy == 1;
+    return !railway || FindRailwayPath(from, to, kind == KIND_ENGINEER, board);
 }
 
 bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, CBaseBoard* board) {
@@ -153,24 +162,8 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
     // No run leaves the railway, so a run between points of which one is not on it never ends.
     if (m_nTargetIndex < 0 || start < 0)
         return false;
-    // The railway points at which the board shows a piece: those at which its model holds one,
-    // as far as the board takes them for its points.
-    const CBaseDiagram::OccupiedCodes& pieces = board->OccupiedCodes();
-    std::uint64_t words[2] = {0, 0};
-    for (int index = 0; index < RailwayGraph::kPointCount; ++index)
-        words[index >> 6] |= static_cast<std::uint64_t>(
-                                 pieces[static_cast<std::size_t>(RailwayGraph::CodeOf(index))])
-                             << (index & 63);
-    PointSet candidates = PointSet::FromWords(words[0], words[1]);
-    m_occupied = {};
-    for (; !candidates.Empty(); candidates.RemoveFirst()) {
-        const int index = candidates.First();
-        if (board->IsValidPoint(CBasePoint(static_cast<std::int16_t>(RailwayGraph::XOf(index)),
-                                           static_cast<std::int16_t>(RailwayGraph::YOf(index)))))
-            m_occupied |= PointSet::Of(index);
-    }
+    m_occupied = board->RailwayPieces();
     m_free = PointSet::All().Without(m_occupied | PointSet::Of(start));
-    m_vecPath.reserve(RailwayGraph::kPointCount + 1);
     SearchSets sets;
     m_pSets = &sets;
 
@@ -299,7 +292,7 @@ bool CArmyRule::CheckArmyOut(const MoveRecord& record, CBaseBoard* board) {
     }
     if (record.code != MOVE_FORFEIT) {
         CheckMoveRecord(record, board, 0);
-        board->m_vecMovePath = m_vecPath;
+        board->m_vecMovePath = m_vecPath.ToVector();
     }
     // A replayed round ends on a flag by the record's from and to as they stand: the low halves
     // of a result-5 record are not taken apart for this test.

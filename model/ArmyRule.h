@@ -7,9 +7,42 @@
 #include "model/BaseRule.h"
 #include "model/RailwayGraph.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <vector>
+
+// The route of one check, a list of point codes kept in place: a railway route visits each of
+// the railway's points at most once, so it never holds more than they number, and a check
+// allocates nothing for it.
+class RoutePoints {
+public:
+    using value_type = PointCode;
+    using const_iterator = const PointCode*;
+    using iterator = const_iterator;
+    static constexpr int kCapacity = RailwayGraph::kPointCount;
+
+    void push_back(PointCode code) {
+        assert(m_nSize < kCapacity && "a route holds each railway point once at most");
+        m_codes[static_cast<std::size_t>(m_nSize++)] = code;
+    }
+    void pop_back() { --m_nSize; }
+    void clear() { m_nSize = 0; }
+    bool empty() const { return m_nSize == 0; }
+    std::size_t size() const { return static_cast<std::size_t>(m_nSize); }
+    const PointCode* begin() const { return m_codes.data(); }
+    const PointCode* end() const { return m_codes.data() + m_nSize; }
+    std::vector<PointCode> ToVector() const { return {begin(), end()}; }
+
+    friend bool operator==(const RoutePoints& route, const std::vector<PointCode>& codes) {
+        return std::equal(route.begin(), route.end(), codes.begin(), codes.end());
+    }
+
+private:
+    std::array<PointCode, kCapacity> m_codes;
+    int m_nSize = 0;
+};
 
 class CArmyRule : public CBaseRule {
 public:
@@ -43,7 +76,7 @@ public:
 
     enum Direction { UP, DOWN, LEFT, RIGHT };
 
-    std::vector<PointCode> m_vecPath;
+    RoutePoints m_vecPath;
     CBasePoint m_ptFrom;
     CBasePoint m_ptTo;
 

@@ -18,8 +18,17 @@ CBasePiece* CBaseBoard::GetPieceAt(CBasePoint point) const {
     return IsValidPoint(point) ? CSingletonGameParas::getDiagram()->GetPieceAt(&point) : nullptr;
 }
 
-const CBaseDiagram::OccupiedCodes& CBaseBoard::OccupiedCodes() const {
-    return CSingletonGameParas::getDiagram()->GetOccupiedCodes();
+RailwayGraph::PointSet CBaseBoard::RailwayPieces() const {
+    RailwayGraph::PointSet shown{};
+    for (RailwayGraph::PointSet held =
+             CSingletonGameParas::getDiagram()->GetOccupiedRailwayPoints();
+         !held.Empty(); held.RemoveFirst()) {
+        const int index = held.First();
+        if (IsValidPoint(CBasePoint(static_cast<std::int16_t>(RailwayGraph::XOf(index)),
+                                    static_cast<std::int16_t>(RailwayGraph::YOf(index)))))
+            shown |= RailwayGraph::PointSet::Of(index);
+    }
+    return shown;
 }
 
 void CBaseBoard::ShowTip(const char*, bool) {}

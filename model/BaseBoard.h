@@ -27,10 +27,9 @@ public:
     bool HasPieceAt(CBasePoint point, CBasePiece* piece = nullptr) const;
     // The model's piece at a valid point; null for an invalid or empty point.
     CBasePiece* GetPieceAt(CBasePoint point) const;
-    // The codes of the plane at which the model behind the board holds a piece, for a test of
-    // many points at once; a piece counts as on the board only where its point is valid, as
-    // HasPieceAt answers. The set belongs to the model and changes with it.
-    const CBaseDiagram::OccupiedCodes& OccupiedCodes() const;
+    // The railway points at which HasPieceAt finds a piece, for a test of many points at once:
+    // those at which the model holds one, as far as the board takes them for its points.
+    RailwayGraph::PointSet RailwayPieces() const;
 
     // With show set, shows the GBK text in the tip bubble near the pointer; with it clear, hides
     // the bubble. Without a window there is no bubble and nothing happens.

@@ -12,20 +12,43 @@ std::int32_t CBaseDiagram::StepOf(std::int16_t round, std::int16_t seat) {
     return static_cast<std::int32_t>(round) * SeatCount + seat;
 }
 
-void CBaseDiagram::Occupy(PointCode code) {
-    if (code >= 0 && code < kPlaneCodes)
-        m_setOccupied.set(static_cast<std::size_t>(code));
+namespace {
+
+std::size_t GridSlot(PointCode code) {
+    return static_cast<std::size_t>(code / 100 * 17 + code % 100);
+}
+
+int RailwayIndexOfCode(PointCode code) {
+    return RailwayGraph::IndexOf(code / 100, code % 100);
+}
+
+} // namespace
+
+void CBaseDiagram::Occupy(PointCode code, CBasePiece* piece) {
+    if (!IsGridCode(code))
+        return;
+    m_gridPiece[GridSlot(code)] = piece;
+    if (const int index = RailwayIndexOfCode(code); index >= 0)
+        m_railwayOccupied |= RailwayGraph::PointSet::Of(index);
 }
 
 void CBaseDiagram::Vacate(PointCode code) {
-    if (code >= 0 && code < kPlaneCodes)
-        m_setOccupied.reset(static_cast<std::size_t>(code));
+    if (!IsGridCode(code))
+        return;
+    m_gridPiece[GridSlot(code)] = nullptr;
+    if (const int index = RailwayIndexOfCode(code); index >= 0)
+        m_railwayOccupied = m_railwayOccupied.Without(RailwayGraph::PointSet::Of(index));
+}
+
+void CBaseDiagram::VacateAll() {
+    m_gridPiece.fill(nullptr);
+    m_railwayOccupied = {};
 }
 
 void CBaseDiagram::StandAt(PointCode code, CBasePiece* piece) {
     m_mapPosition.erase(code);
     m_mapPosition.emplace(code, piece);
-    Occupy(code);
+    Occupy(code, piece);
 }
 
 CBasePiece* CBaseDiagram::AddPiece(const CBasePoint& point, PieceKind kind, std::int16_t owner,
@@ -51,9 +74,8 @@ CBasePiece* CBaseDiagram::GetPieceAt(const CBasePoint* point) const {
     if (!point)
         return nullptr;
     const PointCode code = point->GetCode();
-    // Most points asked about are empty; the occupied set answers those without the map.
-    if (code >= 0 && code < kPlaneCodes && !m_setOccupied[static_cast<std::size_t>(code)])
-        return nullptr;
+    if (IsGridCode(code))
+        return m_gridPiece[GridSlot(code)];
     const auto found = m_mapPosition.find(code);
     return found == m_mapPosition.end() ? nullptr : found->second;
 }
@@ -110,8 +132,9 @@ void CBaseDiagram::MovePieceAtStep(std::int16_t round, std::int16_t seat, const 
         }
         piece = entry->second;
     }
-    m_mapPosition.emplace(to.GetCode(), piece); // leaves a piece already standing at `to`
-    Occupy(to.GetCode());
+    // A piece already standing at `to` stays.
+    if (m_mapPosition.emplace(to.GetCode(), piece).second)
+        Occupy(to.GetCode(), piece);
     if (record)
         m_mapPlacePiece[step].emplace(to.GetCode(), piece);
 }
@@ -177,7 +200,7 @@ void CBaseDiagram::ClearHistory() {
     m_mapPlacePiece.clear();
     m_mapDeletePiece.clear();
     m_mapPosition.clear();
-    m_setOccupied.reset();
+    VacateAll();
     m_mapFallenPiece.clear();
     m_vecPiece.clear();
 }
@@ -185,7 +208,7 @@ void CBaseDiagram::ClearHistory() {
 void CBaseDiagram::ClearAll() {
     m_mapFallenPiece.clear();
     m_mapPosition.clear();
-    m_setOccupied.reset();
+    VacateAll();
     m_mapPlacePiece.clear();
     m_mapDeletePiece.clear();
     m_vecPiece.clear();
@@ -230,7 +253,7 @@ void CBaseDiagram::StepForward(std::vector<PointCode>& cells) {
     if (const auto placed = m_mapPlacePiece.find(step); placed != m_mapPlacePiece.end())
         for (const auto& [code, piece] : placed->second) {
             m_mapPosition[code] = piece;
-            Occupy(code);
+            Occupy(code, piece);
             cells.push_back(code);
         }
     m_nRound = static_cast<std::int16_t>(step / seats);

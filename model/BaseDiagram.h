@@ -7,8 +7,9 @@
 #include "model/BasePiece.h"
 #include "model/BasePoint.h"
 #include "model/MoveRecord.h"
+#include "model/RailwayGraph.h"
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,9 +22,10 @@ public:
     using PieceAtPoint = std::map<PointCode, CBasePiece*>;
     using StepMap = std::map<std::int32_t, PieceAtPoint>;
     using FallenMap = std::map<std::int16_t, std::vector<CBasePiece*>>;
-    // The codes of the plane (z 0, x and y below 17) lie below kPlaneCodes.
-    static constexpr PointCode kPlaneCodes = 1700;
-    using OccupiedCodes = std::bitset<kPlaneCodes>;
+    // The codes of the grid's points: z 0, and code / 100 and code % 100 both below 17.
+    static constexpr bool IsGridCode(PointCode code) {
+        return code >= 0 && code < 1700 && code % 100 < 17;
+    }
 
     CBaseDiagram() = default;
     CBaseDiagram(const CBaseDiagram&) = delete;
@@ -92,9 +94,9 @@ public:
     std::int32_t GetLastStep() const { return m_nLastStep; }
     std::int32_t GetShownStep() const { return m_nShownStep; }
     const PieceAtPoint& GetPositions() const { return m_mapPosition; }
-    // The codes of the plane that hold a piece: the position map's keys, kept in step with it,
-    // for a test of many points at once.
-    const OccupiedCodes& GetOccupiedCodes() const { return m_setOccupied; }
+    // The railway points that hold a piece: the position map's keys among them, kept in step
+    // with it, for the railway search's test of many points at once.
+    const RailwayGraph::PointSet& GetOccupiedRailwayPoints() const { return m_railwayOccupied; }
     const StepMap& GetPlacedPieces() const { return m_mapPlacePiece; }
     const StepMap& GetDeletedPieces() const { return m_mapDeletePiece; }
     const FallenMap& GetFallenPieces() const { return m_mapFallenPiece; }
@@ -107,13 +109,18 @@ protected:
     void ResolveLocally(std::int16_t round, std::int16_t seat, const CBasePoint& from,
                         const CBasePoint& to, CBaseBoard* extra);
     void StandAt(PointCode code, CBasePiece* piece);
-    // Every change of the position map's keys goes through these two, or clears both.
-    void Occupy(PointCode code);
+    // Every change of the position map goes through these two (or clears everything), so that
+    // the grid's slots and the railway set say what the map says.
+    void Occupy(PointCode code, CBasePiece* piece);
     void Vacate(PointCode code);
+    void VacateAll();
 
     std::vector<std::unique_ptr<CBasePiece>> m_vecPiece;
     PieceAtPoint m_mapPosition;
-    OccupiedCodes m_setOccupied;
+    // The position map's piece at each grid code, slot (code / 100) * 17 + code % 100: a query
+    // of a board point reads one slot instead of searching the map.
+    std::array<CBasePiece*, 17 * 17> m_gridPiece{};
+    RailwayGraph::PointSet m_railwayOccupied{};
     StepMap m_mapPlacePiece;
     StepMap m_mapDeletePiece;
     FallenMap m_mapFallenPiece;

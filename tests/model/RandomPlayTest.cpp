@@ -13,13 +13,21 @@ using Snapshot = CBaseDiagram::PieceAtPoint;
 class RandomPlay : public ModelTest,
                    public ::testing::WithParamInterface<std::tuple<int, int, int>> {
 protected:
-    // The set of occupied codes the model keeps for the railway search is its position map's.
+    // The model answers a grid point from a slot of its own and keeps the set of occupied
+    // railway points for the railway search: both must say what its position map says.
     static void ExpectOccupiedCodesFollowPositions() {
-        CBaseDiagram::OccupiedCodes expected;
-        for (const auto& [code, piece] : Diagram()->GetPositions())
-            if (code >= 0 && code < CBaseDiagram::kPlaneCodes)
-                expected.set(static_cast<std::size_t>(code));
-        ASSERT_EQ(Diagram()->GetOccupiedCodes(), expected);
+        const CBaseDiagram::PieceAtPoint& positions = Diagram()->GetPositions();
+        RailwayGraph::PointSet railway{};
+        for (int x = 0; x < 17; ++x)
+            for (int y = 0; y < 17; ++y) {
+                const CBasePoint point(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+                const auto found = positions.find(point.GetCode());
+                CBasePiece* const expected = found == positions.end() ? nullptr : found->second;
+                ASSERT_EQ(Diagram()->GetPieceAt(&point), expected) << point.GetCode();
+                if (expected && CArmyBoard::IsRailwayPoint(x, y))
+                    railway |= RailwayGraph::PointSet::Of(RailwayGraph::IndexOf(x, y));
+            }
+        ASSERT_EQ(Diagram()->GetOccupiedRailwayPoints(), railway);
     }
 };
 

@@ -25,7 +25,7 @@ protected:
             0, CBasePoint(static_cast<std::int16_t>(fx), static_cast<std::int16_t>(fy)),
             CBasePoint(static_cast<std::int16_t>(tx), static_cast<std::int16_t>(ty)), Board(), 0);
         if (route)
-            *route = rule->m_vecPath;
+            *route = rule->m_vecPath.ToVector();
         return legal;
     }
     static int CountDestinations(int fx, int fy) {
