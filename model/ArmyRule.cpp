@@ -51,6 +51,33 @@ constexpr auto kCornerAt = [] {
     return table;
 }();
 
+// The railway index of each corner point.
+constexpr auto kCornerIndex = [] {
+    std::array<std::int8_t, 8> table{};
+    for (int i = 0; i < 8; ++i)
+        table[static_cast<std::size_t>(i)] =
+            static_cast<std::int8_t>(RailwayGraph::IndexOf(kCorners[i].cx, kCorners[i].cy));
+    return table;
+}();
+
+// By direction and railway index: the point one step on, a centre gap stepped over, as a
+// railway index, -1 where the step leaves the railway.
+constexpr auto kNextAt = [] {
+    std::array<std::array<std::int8_t, RailwayGraph::kPointCount>, 4> table{};
+    for (int direction = 0; direction < 4; ++direction)
+        for (int index = 0; index < RailwayGraph::kPointCount; ++index) {
+            int x = RailwayGraph::XOf(index) + kStep[direction][0];
+            int y = RailwayGraph::YOf(index) + kStep[direction][1];
+            if (BoardGeometry::IsCentreGap(x, y)) {
+                x += kStep[direction][0];
+                y += kStep[direction][1];
+            }
+            table[static_cast<std::size_t>(direction)][static_cast<std::size_t>(index)] =
+                static_cast<std::int8_t>(RailwayGraph::IndexOf(x, y));
+        }
+    return table;
+}();
+
 // Is `target` strictly beyond (x, y) in `direction`?
 bool Beyond(const CBasePoint& target, int x, int y, CArmyRule::Direction direction) {
     switch (direction) {
@@ -159,6 +186,7 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
     m_nReachKnown = -1;
     m_nTargetIndex = RailwayGraph::IndexOf(to.x, to.y);
     const int start = RailwayGraph::IndexOf(from.x, from.y);
+    m_nStartIndex = start;
     // No run leaves the railway, so a run between points of which one is not on it never ends.
     if (m_nTargetIndex < 0 || start < 0)
         return false;
@@ -182,7 +210,7 @@ bool CArmyRule::FindRailwayPath(CBasePoint from, CBasePoint to, bool engineer, C
     }
     bool found = false;
     for (const Direction direction : order)
-        if (Run(direction, from.x, from.y, from.z, engineer)) {
+        if (Run(direction, start, from.z, engineer)) {
             found = true;
             break;
         }
@@ -210,16 +238,16 @@ bool CArmyRule::TargetReachable(int index) {
                          : Reach(m_nDepth).Has(index);
 }
 
-bool CArmyRule::Run(Direction direction, int x, int y, int z, bool engineer) {
-    const int index = RailwayGraph::IndexOf(x, y);
+bool CArmyRule::Run(Direction direction, int index, int z, bool engineer) {
+    // Off the railway, or already on the chain of this attempt.
     if (index < 0 || m_chain.Has(index))
         return false;
-    const PointCode code = z * 10000 + x * 100 + y;
-    if (x == m_ptTo.x && y == m_ptTo.y) {
+    const PointCode code = z * 10000 + RailwayGraph::CodeOf(index);
+    if (index == m_nTargetIndex) {
         m_vecPath.push_back(code);
         return true;
     }
-    if (m_occupied.Has(index) && !(x == m_ptFrom.x && y == m_ptFrom.y))
+    if (m_occupied.Has(index) && index != m_nStartIndex)
         return false; // pieces block the railway; the mover's own start point does not
     // A run from here could only succeed along railway points that are free and not yet on
     // the chain; when the target cannot be reached that way, every try below would fail.
@@ -231,24 +259,23 @@ bool CArmyRule::Run(Direction direction, int x, int y, int z, bool engineer) {
     m_pSets->chainIndex[static_cast<std::size_t>(m_nDepth)] = static_cast<std::int8_t>(index);
     ++m_nDepth;
 
-    int nx = x + kStep[direction][0];
-    int ny = y + kStep[direction][1];
-    if (BoardGeometry::IsCentreGap(nx, ny)) {
-        nx += kStep[direction][0];
-        ny += kStep[direction][1];
-    }
-    const int nextIndex = RailwayGraph::IndexOf(nx, ny);
+    const int next = kNextAt[direction][static_cast<std::size_t>(index)];
     // Past the end of a line every run fails, and no curved link starts there.
     const CornerEntry* corner = nullptr;
+    int cornerIndex = -1;
     bool found = false;
-    if (nextIndex >= 0) {
-        const int cornerId = kCornerAt[direction][static_cast<std::size_t>(nextIndex)];
-        if (cornerId >= 0)
+    if (next >= 0) {
+        const int cornerId = kCornerAt[direction][static_cast<std::size_t>(next)];
+        if (cornerId >= 0) {
             corner = &kCorners[cornerId];
+            cornerIndex = kCornerIndex[static_cast<std::size_t>(cornerId)];
+        }
         if (engineer) {
-            if (corner && Run(corner->cornerDirection, corner->cx, corner->cy, 0, false))
+            if (corner && Run(corner->cornerDirection, cornerIndex, 0, false))
                 found = true;
             if (!found) {
+                const int nx = RailwayGraph::XOf(next);
+                const int ny = RailwayGraph::YOf(next);
                 Direction sides[2];
                 SideDirections(direction, m_ptTo, nx, ny, sides);
                 const bool straightFirst = Beyond(m_ptTo, nx, ny, direction);
@@ -256,17 +283,17 @@ bool CArmyRule::Run(Direction direction, int x, int y, int z, bool engineer) {
                                               straightFirst ? sides[0] : sides[1],
                                               straightFirst ? sides[1] : direction};
                 for (const Direction tried : ordered)
-                    if (Run(tried, nx, ny, z, true)) {
+                    if (Run(tried, next, z, true)) {
                         found = true;
                         break;
                     }
             }
         } else {
-            found = Run(direction, nx, ny, z, false);
+            found = Run(direction, next, z, false);
         }
         if (!found && corner)
-            found = Run(corner->cornerDirection, corner->cx, corner->cy, 0, engineer) ||
-                    (engineer && Run(direction, corner->cx, corner->cy, 0, true));
+            found = Run(corner->cornerDirection, cornerIndex, 0, engineer) ||
+                    (engineer && Run(direction, cornerIndex, 0, true));
     }
     if (found)
         return true;

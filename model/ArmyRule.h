@@ -81,11 +81,9 @@ public:
     CBasePoint m_ptTo;
 
 private:
-    bool Run(Direction direction, int x, int y, int z, bool engineer);
-    bool RunUp(int x, int y, int z, bool engineer) { return Run(UP, x, y, z, engineer); }
-    bool RunDown(int x, int y, int z, bool engineer) { return Run(DOWN, x, y, z, engineer); }
-    bool RunLeft(int x, int y, int z, bool engineer) { return Run(LEFT, x, y, z, engineer); }
-    bool RunRight(int x, int y, int z, bool engineer) { return Run(RIGHT, x, y, z, engineer); }
+    // A run in `direction` from the railway point with the index (none for -1), its codes in
+    // the plane z.
+    bool Run(Direction direction, int index, int z, bool engineer);
     // The target and the free railway points joined to it through free points off the first
     // `depth` points of the chain (for depth 0, off the start point). Worked out when first
     // asked, from the set one point shorter.
@@ -102,6 +100,7 @@ private:
     RailwayGraph::PointSet m_chain{};
     int m_nDepth = 0;
     int m_nTargetIndex = -1;
+    int m_nStartIndex = -1;
     // The sets of Reach and the chain's indices, on the stack of the running search; reach[d]
     // is known for d up to m_nReachKnown.
     struct SearchSets {

@@ -4,6 +4,12 @@
 // stepped over) and the two ends of each curved corner link: every step any run of the search
 // can take is an edge, so a target this graph cannot reach is one no run can reach either.
 // Everything here is computed at compile time.
+//
+// The points are numbered so that a set can be flooded a whole stretch of line at a time: each
+// army's railway is a loop of 16 points around its area, and the four loops fill the low word,
+// one 16-bit lane each, in order around the loop (lane positions 0 to 4 are the side facing
+// the centre, the only points of a loop with links off it). The nine centre points are the
+// high word's lowest bits.
 
 #include "model/BoardGeometry.h"
 
@@ -94,22 +100,46 @@ struct Graph {
     std::array<std::int16_t, kPointCount> code{}; // x * 100 + y
 };
 
+// The loop of the army area at the bottom (x 6 to 10, y 11 to 15), from the corner facing the
+// centre along that side first; the other three are this one turned.
+inline constexpr int kBottomLoop[16][2] = {
+    {6, 11},  {7, 11}, {8, 11}, {9, 11}, {10, 11}, {10, 12}, {10, 13}, {10, 14},
+    {10, 15}, {9, 15}, {8, 15}, {7, 15}, {6, 15},  {6, 14},  {6, 13},  {6, 12},
+};
+inline constexpr int kCentre[9][2] = {{6, 6},  {8, 6},  {10, 6}, {6, 8},  {8, 8},
+                                      {10, 8}, {6, 10}, {8, 10}, {10, 10}};
+
 constexpr Graph BuildGraph() {
     using namespace BoardGeometry;
     Graph graph;
     for (auto& entry : graph.index)
         entry = -1;
     int count = 0;
-    for (int y = 0; y < kGridSize; ++y)
-        for (int x = 0; x < kGridSize; ++x)
-            if (IsRailwayPoint(x, y)) {
-                graph.x[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(x);
-                graph.y[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(y);
-                graph.code[static_cast<std::size_t>(count)] =
-                    static_cast<std::int16_t>(x * 100 + y);
-                graph.index[static_cast<std::size_t>(y * kGridSize + x)] =
-                    static_cast<std::int8_t>(count++);
+    auto number = [&graph, &count](int x, int y) {
+        // Every railway point once, and nothing else (a constant expression cannot fail).
+        if (!IsRailwayPoint(x, y) || graph.index[static_cast<std::size_t>(y * kGridSize + x)] >= 0)
+            throw "the loops and the centre must cover the railway points once each";
+        graph.x[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(x);
+        graph.y[static_cast<std::size_t>(count)] = static_cast<std::int8_t>(y);
+        graph.code[static_cast<std::size_t>(count)] = static_cast<std::int16_t>(x * 100 + y);
+        graph.index[static_cast<std::size_t>(y * kGridSize + x)] =
+            static_cast<std::int8_t>(count++);
+    };
+    for (int turns = 0; turns < 4; ++turns)
+        for (const auto& point : kBottomLoop) {
+            int x = point[0];
+            int y = point[1];
+            for (int turn = 0; turn < turns; ++turn) {
+                const int turned = 16 - x;
+                x = y;
+                y = turned;
             }
+            number(x, y);
+        }
+    for (const auto& point : kCentre)
+        number(point[0], point[1]);
+    if (count != kPointCount)
+        throw "the loops and the centre must cover the railway points once each";
     auto at = [&graph](int x, int y) {
         return IsRailwayPoint(x, y) ? graph.index[static_cast<std::size_t>(y * kGridSize + x)] : -1;
     };
