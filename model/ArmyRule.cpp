@@ -256,7 +256,12 @@ bool CArmyRule::Run(Direction direction, int index, int z, bool engineer) {
 
     m_vecPath.push_back(code);
     m_chain |= PointSet::Of(index);
-    m_pSets->chainIndex[static_cast<std::size_t>(m_nDepth)] = static_cast<std::int8_t>(index);
+    // The tries of the other directions from a point put the same point at the same depth
+    // again: the sets worked out beyond it still hold, and only another point makes them stale.
+    auto& joining = m_pSets->chainIndex[static_cast<std::size_t>(m_nDepth)];
+    if (m_nReachKnown > m_nDepth && joining != index)
+        m_nReachKnown = m_nDepth;
+    joining = static_cast<std::int8_t>(index);
     ++m_nDepth;
 
     const int next = kNextAt[direction][static_cast<std::size_t>(index)];
@@ -298,8 +303,6 @@ bool CArmyRule::Run(Direction direction, int index, int z, bool engineer) {
     if (found)
         return true;
     --m_nDepth;
-    if (m_nReachKnown > m_nDepth)
-        m_nReachKnown = m_nDepth;
     m_vecPath.pop_back();
     m_chain = m_chain.Without(PointSet::Of(index));
     return false;
