@@ -288,7 +288,11 @@ bool CArmyRule::Run(Direction direction, int index, int z, bool engineer) {
                                               straightFirst ? sides[0] : sides[1],
                                               straightFirst ? sides[1] : direction};
                 for (const Direction tried : ordered)
-                    if (Run(tried, next, z, true)) {
+                    // A run that would step past the end of a line from the next point fails
+                    // there, unless that point is the target: it is not tried.
+                    if ((kNextAt[tried][static_cast<std::size_t>(next)] >= 0 ||
+                         next == m_nTargetIndex) &&
+                        Run(tried, next, z, true)) {
                         found = true;
                         break;
                     }
