@@ -239,12 +239,13 @@ TEST_F(Rules, TheTwoWorstCasesOfTheExhaustiveSearch) {
 TEST_F(Rules, SearchAgreesWithTheLiteralSearchOnRandomPositions) {
     const std::vector<CBasePoint> railway = PointsWhere(CArmyBoard::IsRailwayPoint);
     std::mt19937 random(20261218);
-    // Middle games, then crowded boards where long detours and cut-off regions are common: the
-    // search keeps the points still joined to the target as the chain grows and shrinks, and
-    // every prune it makes must be one the literal search would have come to by failing.
+    // Middle games, then crowded boards where long detours and cut-off regions are common, then
+    // boards so full that most junctions cut a part off: the search keeps the points still
+    // joined to the target as the chain grows and shrinks, peeling off the parts a point cuts
+    // off, and every prune it makes must be one the literal search would have come to by failing.
     const struct {
         int positions, fewest, spread, engineerOneIn;
-    } densities[] = {{3000, 8, 40, 3}, {2000, 30, 36, 8}};
+    } densities[] = {{3000, 8, 40, 3}, {2000, 30, 36, 8}, {1500, 40, 16, 12}};
     for (const auto& density : densities) {
         long literalRuns = 0;
         int found = 0;
