@@ -44,22 +44,22 @@ constexpr Links BuildLinks() {
 
 constexpr Links kLinks = BuildLinks();
 
-// The points one step from the set.
-PointSet Around(const PointSet& points) {
+// The points one step from the set that are not next to it inside a lane: round the end of each
+// loop (position 15 to 0 and back), along the links off the loops, and from the centre.
+PointSet OffLanes(const PointSet& points) {
     const std::uint64_t loops = points.Word(0);
-    PointSet next =
-        PointSet::FromWords(((loops << 1) & ~kLaneFirst) | ((loops >> 15) & kLaneFirst) |
-                                ((loops >> 1) & ~kLaneLast) | ((loops << 15) & kLaneLast),
-                            0);
-    for (int lane = 0; lane < 4; ++lane)
-        next |= kLinks.loop[static_cast<std::size_t>(lane)]
-                           [static_cast<std::size_t>((loops >> (16 * lane)) & 0x1F)];
-    return next | kLinks.centre[static_cast<std::size_t>(points.Word(1) & 0x1FF)];
+    const auto linked = [loops](int lane) {
+        return kLinks.loop[static_cast<std::size_t>(lane)]
+                          [static_cast<std::size_t>((loops >> (16 * lane)) & 0x1F)];
+    };
+    return PointSet::FromWords(((loops >> 15) & kLaneFirst) | ((loops << 15) & kLaneLast), 0) |
+           linked(0) | linked(1) | linked(2) | linked(3) |
+           kLinks.centre[static_cast<std::size_t>(points.Word(1) & 0x1FF)];
 }
 
 // The points of `free` reached from `seeds` along the loops without leaving `free`, each lane
 // walked both ways at once (a fill that doubles its reach at every step; a lane's ends hold it
-// in, and the step from position 15 round to 0 is left to Around).
+// in, and the step from position 15 round to 0 is left to OffLanes).
 std::uint64_t AlongLoops(std::uint64_t seeds, std::uint64_t free) {
     std::uint64_t up = seeds;
     std::uint64_t open = free & ~kLaneFirst;
@@ -90,18 +90,20 @@ namespace {
 PointSet Grow(const PointSet& reached, const PointSet& within) {
     const PointSet along =
         PointSet::FromWords(AlongLoops(reached.Word(0), within.Word(0)), reached.Word(1));
-    return along | (Around(along) & within);
+    return along | (OffLanes(along) & within);
 }
 
 } // namespace
 
 PointSet Flood(PointSet seeds, const PointSet& within, const PointSet* goals) {
-    for (PointSet grown = Grow(seeds, within); !(grown == seeds); grown = Grow(seeds, within)) {
+    for (;;) {
+        const PointSet grown = Grow(seeds, within);
+        if (grown == seeds)
+            return seeds;
         seeds = grown;
         if (goals && goals->Without(seeds).Empty())
-            break;
+            return seeds;
     }
-    return seeds;
 }
 
 PointSet WithoutPoint(const PointSet& joined, int taken, int target) {
