@@ -112,3 +112,17 @@ std::string Utf8ToGbk(std::string_view utf8) {
     thread_local Converter converter("CP936", "UTF-8");
     return ConvertOrCopy(converter, utf8, "?", SkipUtf8Sequence);
 }
+
+std::size_t GbkWholeCharacterPrefix(std::string_view gbk, std::size_t maxBytes) {
+    std::size_t length = 0;
+    while (length < gbk.size()) {
+        const std::size_t width =
+            IsGbkLeadByte(static_cast<unsigned char>(gbk[length])) && length + 1 < gbk.size() ? 2
+                                                                                               : 1;
+        if (length + width > maxBytes) {
+            break;
+        }
+        length += width;
+    }
+    return length;
+}

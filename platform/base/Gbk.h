@@ -32,6 +32,10 @@ template <std::size_t N> std::size_t BoundedLength(const char (&field)[N]) {
     return length;
 }
 
+// The length of the longest prefix of `gbk` that has at most maxBytes bytes and does not end
+// inside a two-byte character.
+std::size_t GbkWholeCharacterPrefix(std::string_view gbk, std::size_t maxBytes);
+
 // Tolerant conversion for display and diagnostics: a broken or cut sequence becomes U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
 // Characters that GBK lacks become '?'; broken UTF-8 becomes '?' too.

@@ -28,3 +28,23 @@ std::uint32_t HeadlessWindowHarness::PixelAt(HWND window, int x, int y) const {
     const PaintSurface surface = GetWindowPaintSurface(top->GetSafeHwnd());
     return surface.Contains(point.x, point.y) ? surface.At(point.x, point.y) : 0;
 }
+
+void HeadlessWindowHarness::InjectKey(UINT virtualKey, bool down) {
+    if (HeadlessBackend::Edit* edit = m_backend.HostedEdit(GetFocus())) {
+        edit->Key(virtualKey, down);
+    } else {
+        WindowTestDriver::InjectKey(virtualKey, down);
+    }
+}
+
+void HeadlessWindowHarness::InjectText(const std::string& utf8, bool inputMethodCommit) {
+    if (HeadlessBackend::Edit* edit = m_backend.HostedEdit(GetFocus())) {
+        if (inputMethodCommit) {
+            edit->Commit(utf8);
+        } else {
+            edit->Type(utf8);
+        }
+    } else {
+        WindowTestDriver::InjectText(utf8, inputMethodCommit);
+    }
+}

@@ -15,6 +15,12 @@ public:
     // area or the top-level window's surface.
     std::uint32_t PixelAt(HWND window, int x, int y) const;
 
+protected:
+    // Keys and text for a window with a headless edit go to the edit first, as they go to the Qt
+    // widget that has the keyboard.
+    void InjectKey(UINT virtualKey, bool down) override;
+    void InjectText(const std::string& utf8, bool inputMethodCommit) override;
+
 private:
     HeadlessBackend m_backend;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/base/DispatchGuard.h"
 #include "platform/base/Gbk.h"
+#include "platform/base/WideText.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/WindowSystem.h"
 
@@ -124,6 +125,32 @@ void WindowTestDriver::KeyPress(UINT virtualKey) {
     PumpUntilIdle();
     InjectKey(virtualKey, false);
     PumpUntilIdle();
+}
+
+void WindowTestDriver::KeyDown(UINT virtualKey) {
+    InjectKey(virtualKey, true);
+    PumpUntilIdle();
+}
+
+void WindowTestDriver::KeyUp(UINT virtualKey) {
+    InjectKey(virtualKey, false);
+    PumpUntilIdle();
+}
+
+void WindowTestDriver::TypeText(const std::string& utf8) {
+    InjectText(utf8, false);
+    PumpUntilIdle();
+}
+
+void WindowTestDriver::CommitInputText(const std::string& utf8) {
+    InjectText(utf8, true);
+    PumpUntilIdle();
+}
+
+void WindowTestDriver::InjectText(const std::string& utf8, bool) {
+    for (const wchar_t character : WideFromUtf8(utf8)) {
+        ReportCharInput(static_cast<char32_t>(character));
+    }
 }
 
 void WindowTestDriver::InjectMouse(POINT screen, MouseAction action, MouseButton button,

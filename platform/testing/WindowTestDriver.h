@@ -52,6 +52,13 @@ public:
     void DoubleClick(HWND window, POINT client);
     void MouseAtScreen(POINT screen, MouseAction action, MouseButton button, WPARAM modifiers = 0);
     void KeyPress(UINT virtualKey);
+    void KeyDown(UINT virtualKey);
+    void KeyUp(UINT virtualKey);
+    // Text typed by the user into the focus window, one character after another; into a
+    // layer-drawn window each character comes as WM_CHAR.
+    void TypeText(const std::string& utf8);
+    // Text committed by an input method into the focus window at once.
+    void CommitInputText(const std::string& utf8);
 
     // One line per window, indented by depth: handle, class name, id, text (UTF-8), window
     // rectangle on screen, client size and flags (visible, disabled, maximised, minimised,
@@ -62,6 +69,8 @@ protected:
     virtual void InjectMouse(POINT screen, MouseAction action, MouseButton button,
                              WPARAM modifiers);
     virtual void InjectKey(UINT virtualKey, bool down);
+    // The default reports each character for a layer-drawn window.
+    virtual void InjectText(const std::string& utf8, bool inputMethodCommit);
     // Called by the destructor of a derived harness before its backend goes away.
     void DestroyAllWindows();
 

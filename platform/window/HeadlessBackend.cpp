@@ -1,6 +1,9 @@
 #include "platform/window/HeadlessBackend.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Gbk.h"
+#include "platform/window/Input.h"
+#include "platform/window/WindowSystem.h"
 
 #include <algorithm>
 
@@ -51,6 +54,146 @@ private:
     int m_width = 0;
     int m_height = 0;
 };
+
+HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
+    m_hostedKinds[HostedKind::Edit] = [](const HostedControlSpec& spec) {
+        return std::make_unique<Edit>(spec.window, spec.style);
+    };
+}
+
+int& HeadlessBackend::RaiseCounter() {
+    static int counter = 0;
+    return counter;
+}
+
+IHostedControl* HeadlessBackend::HostedControl(HWND window) const {
+    const WindowState* state = WindowSystem::State(window);
+    return state != nullptr ? state->hosted.get() : nullptr;
+}
+
+const HeadlessBackend::HostedRecord* HeadlessBackend::HostedRecordOf(HWND window) const {
+    auto* holder = dynamic_cast<HostedRecordHolder*>(HostedControl(window));
+    return holder != nullptr ? &holder->record : nullptr;
+}
+
+void HeadlessBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {
+    m_hostedKinds[kind] = std::move(factory);
+}
+
+std::unique_ptr<IHostedControl> HeadlessBackend::CreateHostedControl(const HostedControlSpec& spec,
+                                                                     INativeWindow&) {
+    const auto it = m_hostedKinds.find(spec.kind);
+    return it != m_hostedKinds.end() ? it->second(spec) : nullptr;
+}
+
+// ---- the headless edit
+
+namespace {
+
+// The start of the character that ends just before `position`.
+std::size_t PreviousCharacter(const std::string& gbk, std::size_t position) {
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < position;) {
+        start = at;
+        at += IsGbkLeadByte(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() ? 2 : 1;
+    }
+    return start;
+}
+
+std::string EditText(std::string_view utf8, bool multiLine) {
+    std::string text;
+    for (const char c : utf8) {
+        if (c == '\n') {
+            if (multiLine) {
+                text += "\r\n";
+            }
+        } else if (c != '\r') {
+            text += c;
+        }
+    }
+    return Utf8ToGbk(text);
+}
+
+} // namespace
+
+HeadlessBackend::Edit::Edit(HWND window, DWORD style)
+    : m_window(window), m_multiLine((style & ES_MULTILINE) != 0),
+      m_wantReturn((style & ES_MULTILINE) != 0 && (style & ES_WANTRETURN) != 0) {}
+
+void HeadlessBackend::Edit::SetText(const std::string& gbk) {
+    m_text = gbk;
+    m_caret = m_text.size();
+}
+
+bool HeadlessBackend::Edit::Insert(const std::string& gbk, bool cut) {
+    const std::size_t room = m_limit > m_text.size() ? m_limit - m_text.size() : 0;
+    std::size_t length = gbk.size();
+    if (length > room) {
+        if (!cut) {
+            return false;
+        }
+        length = GbkWholeCharacterPrefix(gbk, room);
+    }
+    if (length == 0) {
+        return false;
+    }
+    m_text.insert(m_caret, gbk, 0, length);
+    m_caret += length;
+    ReportHostedNotification(m_window, HostedTextChanged);
+    return true;
+}
+
+void HeadlessBackend::Edit::Click() {
+    ReportHostedFocus(m_window);
+}
+
+void HeadlessBackend::Edit::Type(std::string_view utf8) {
+    // One character at a time, as keys arrive.
+    for (std::size_t at = 0; at < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string_view character = utf8.substr(at, length);
+        at += length;
+        if (character == "\n" && !m_multiLine) {
+            continue;
+        }
+        Insert(EditText(character, m_multiLine), false);
+    }
+}
+
+void HeadlessBackend::Edit::Commit(std::string_view utf8) {
+    Insert(EditText(utf8, m_multiLine), true);
+}
+
+void HeadlessBackend::Edit::Key(UINT virtualKey, bool down) {
+    if (virtualKey == VK_BACK) {
+        if (down && m_caret > 0) {
+            const std::size_t start = PreviousCharacter(m_text, m_caret);
+            // A line break goes as one.
+            const std::size_t from =
+                m_text.compare(start, 2, "\r\n") != 0 && start > 0 && m_text[start] == '\n' &&
+                        m_text[start - 1] == '\r'
+                    ? start - 1
+                    : start;
+            m_text.erase(from, m_caret - from);
+            m_caret = from;
+            ReportHostedNotification(m_window, HostedTextChanged);
+        }
+        return;
+    }
+    if (virtualKey == VK_RETURN && m_wantReturn) {
+        if (down) {
+            Insert("\r\n", false);
+        }
+        return;
+    }
+    // As the Qt edit: the layer sees Shift (for Shift+Tab) and the keys it routes; the edit
+    // keeps the caret keys and the rest.
+    if (virtualKey == VK_SHIFT || virtualKey == VK_TAB || virtualKey == VK_ESCAPE ||
+        virtualKey == VK_RETURN) {
+        ReportKeyInput(virtualKey, down, false);
+    }
+}
 
 const HeadlessBackend::NativeRecord* HeadlessBackend::Record(HWND window) const {
     for (const auto& [hwnd, native] : m_natives) {

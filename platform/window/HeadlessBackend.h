@@ -5,10 +5,14 @@
 // backend in use until another is installed. Waiting on the real clock sleeps until the next
 // timer or a wake-up.
 
+#include "platform/window/HostedEdit.h"
 #include "platform/window/WindowBackend.h"
 
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 class HeadlessBackend final : public IWindowBackend {
@@ -28,13 +32,76 @@ public:
         int presentCount = 0;
     };
 
-    explicit HeadlessBackend(SIZE screen = SIZE{1024, 768}) : m_screen(screen) {}
+    // What the backend remembers of each hosted control.
+    struct HostedRecord {
+        HostedKind kind = HostedKind::Edit;
+        RECT rect; // in the top-level window's window coordinates
+        bool visible = false;
+        bool enabled = true;
+        bool focused = false; // has the keyboard
+        int raisedAt = 0;     // order of the last Raise, across all controls
+    };
+    struct HostedRecordHolder {
+        virtual ~HostedRecordHolder() = default;
+        HostedRecord record;
+    };
+    // The double of every hosted control: keeps its record.
+    template <class Interface> class Hosted : public Interface, public HostedRecordHolder {
+    public:
+        void SetGeometry(const RECT& inTopLevel) override { record.rect = inTopLevel; }
+        void SetVisible(bool visible) override { record.visible = visible; }
+        void SetEnabled(bool enabled) override { record.enabled = enabled; }
+        void SetFocused(bool focused) override { record.focused = focused; }
+        void Raise() override { record.raisedAt = ++RaiseCounter(); }
+    };
+    // The headless edit: the text as GBK, a caret, the limit. The user's actions below report what
+    // the Qt edit reports: a notification per change, the keys it leaves to the layer.
+    class Edit final : public Hosted<IHostedEdit> {
+    public:
+        Edit(HWND window, DWORD style);
+        // Clicking into it: the focus report.
+        void Click();
+        // Typing, character by character at the caret; a character that does not fit within the
+        // limit is refused. "\n" is a line break in a multi-line edit and refused in another.
+        void Type(std::string_view utf8);
+        // An input-method commit: the text at once, cut to the limit at a character boundary.
+        void Commit(std::string_view utf8);
+        // A key while it has the keyboard: Backspace deletes before the caret, Enter starts a
+        // line where the edit wants Enter; Shift, Tab, Escape and another Enter go on to the
+        // layer; the edit keeps the other keys.
+        void Key(UINT virtualKey, bool down);
+        std::size_t Caret() const { return m_caret; }
+
+        std::string Text() const override { return m_text; }
+        void SetText(const std::string& gbk) override;
+        void SetLimit(std::size_t bytes) override { m_limit = bytes; }
+
+    private:
+        bool Insert(const std::string& gbk, bool cut);
+        HWND m_window;
+        bool m_multiLine;
+        bool m_wantReturn;
+        std::string m_text;
+        std::size_t m_caret = 0;
+        std::size_t m_limit = 30000;
+    };
+    using HostedFactory = std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&)>;
+
+    explicit HeadlessBackend(SIZE screen = SIZE{1024, 768});
     void SetScreenSize(SIZE screen) { m_screen = screen; }
     // The record of a live window's native window; nullptr for none.
     const NativeRecord* Record(HWND window) const;
+    // The hosted control of a live window; nullptr for none.
+    IHostedControl* HostedControl(HWND window) const;
+    const HostedRecord* HostedRecordOf(HWND window) const;
+    Edit* HostedEdit(HWND window) const { return dynamic_cast<Edit*>(HostedControl(window)); }
+    // Adds or replaces the double of a kind.
+    void RegisterHostedKind(HostedKind kind, HostedFactory factory);
 
     std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                       const NativeWindowStyle& style) override;
+    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+                                                        INativeWindow& topLevel) override;
     SIZE ScreenSize() const override { return m_screen; }
     void ProcessNativeEvents() override {}
     void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) override;
@@ -43,8 +110,10 @@ public:
 private:
     class Native;
     friend class Native;
+    static int& RaiseCounter();
     SIZE m_screen;
     std::vector<std::pair<HWND, Native*>> m_natives;
+    std::map<HostedKind, HostedFactory> m_hostedKinds;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_woken = false;

@@ -1,12 +1,15 @@
 #include "platform/window/Input.h"
 
 #include "platform/base/Clock.h"
+#include "platform/base/Gbk.h"
 #include "platform/window/Application.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <vector>
 
 using WS = WindowSystem;
 
@@ -15,6 +18,12 @@ namespace {
 struct InputEvent {
     bool key = false;
     bool leftWindows = false;
+    bool character = false;
+    bool hostedFocus = false;
+    bool hostedNotification = false;
+    HWND window = 0; // of a hosted control's event
+    int code = 0;
+    char32_t codePoint = 0;
     POINT screen;
     MouseAction action = MouseAction::Move;
     MouseButton button = MouseButton::None;
@@ -30,6 +39,9 @@ struct InputState {
     POINT cursor;
     HWND capture = 0;
     HWND focus = 0;
+    HWND hostedFocus = 0; // the window whose hosted control has the keyboard
+    bool shiftHeld = false;
+    bool tabNavigated = false; // the last key pressed was a Tab that moved the focus
     HWND active = 0;
     HWND hover = 0;      // the window the pointer was last over
     HWND leaveWatch = 0; // TrackMouseEvent(TME_LEAVE)
@@ -226,8 +238,59 @@ void RouteMouse(const InputEvent& event) {
     }
 }
 
+bool IsTabStop(const WindowState& state) {
+    return !WS::IsTopLevel(state) && (state.style & WS_TABSTOP) != 0;
+}
+
+// The shown and enabled tab stops under `window`, in creation order.
+void CollectTabStops(HWND window, std::vector<std::pair<int, HWND>>& stops) {
+    const WindowState* state = WS::State(window);
+    for (HWND child : state->children) {
+        const WindowState* childState = WS::State(child);
+        if (childState == nullptr || childState->destroying ||
+            (childState->style & WS_VISIBLE) == 0 || (childState->style & WS_DISABLED) != 0) {
+            continue;
+        }
+        if (IsTabStop(*childState)) {
+            stops.push_back({childState->createdOrder, child});
+        }
+        CollectTabStops(child, stops);
+    }
+}
+
+// Tab and Shift+Tab from `from`: true when the key moved (or could have moved) the focus.
+bool NavigateTabStops(HWND from, bool backwards) {
+    const WindowState* state = WS::State(from);
+    if (state == nullptr || (!IsTabStop(*state) && !WS::IsTopLevel(*state))) {
+        return false;
+    }
+    std::vector<std::pair<int, HWND>> stops;
+    CollectTabStops(WS::TopLevelOf(from), stops);
+    if (stops.empty()) {
+        return false;
+    }
+    std::sort(stops.begin(), stops.end());
+    const auto current = std::find_if(stops.begin(), stops.end(),
+                                      [from](const auto& stop) { return stop.second == from; });
+    std::size_t next = 0;
+    if (current == stops.end()) {
+        next = backwards ? stops.size() - 1 : 0;
+    } else {
+        const std::size_t index = static_cast<std::size_t>(current - stops.begin());
+        next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+    }
+    ::SetFocus(stops[next].second);
+    return true;
+}
+
 void RouteKey(const InputEvent& event) {
     InputState& input = Input();
+    if (event.virtualKey == VK_SHIFT) {
+        input.shiftHeld = event.down;
+    }
+    if (event.down) {
+        input.tabNavigated = false;
+    }
     const HWND target = input.focus != 0 ? input.focus : input.active;
     if (WS::State(target) == nullptr || !IsEnabledChain(target)) {
         return;
@@ -247,7 +310,94 @@ void RouteKey(const InputEvent& event) {
     msg.lParam = lParam;
     msg.time = static_cast<DWORD>(GetClock().NowMs());
     msg.pt = input.cursor;
+    if (event.down && event.virtualKey == VK_TAB) {
+        // As a dialog does: the tab stops take Tab before the window sees it.
+        const bool backwards = (event.modifiers & MK_SHIFT) != 0 || input.shiftHeld;
+        const WindowState* state = WS::State(target);
+        if (state != nullptr && (IsTabStop(*state) || WS::IsTopLevel(*state))) {
+            if (WS::PreTranslate(msg)) {
+                return;
+            }
+            if (NavigateTabStops(target, backwards)) {
+                input.tabNavigated = true; // its character is the dialog's too
+                return;
+            }
+            WS::Send(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            return;
+        }
+    }
     WS::DispatchMessage(msg);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void RouteCharacter(const InputEvent& event) {
+    InputState& input = Input();
+    const HWND target = input.focus != 0 ? input.focus : input.active;
+    const WindowState* state = WS::State(target);
+    if (state == nullptr || state->hosted || !IsEnabledChain(target)) {
+        return; // a hosted control took the character itself
+    }
+    std::string utf8;
+    const char32_t c = event.codePoint;
+    if (c == U'\t' && input.tabNavigated) {
+        input.tabNavigated = false;
+        return;
+    }
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        utf8 = "?";
+    } else {
+        AppendUtf8(utf8, c);
+    }
+    for (const char byte : Utf8ToGbk(utf8)) {
+        if (WS::State(target) == nullptr) {
+            return;
+        }
+        MSG msg;
+        msg.hwnd = target;
+        msg.message = WM_CHAR;
+        msg.wParam = static_cast<unsigned char>(byte);
+        msg.lParam = 1;
+        msg.time = static_cast<DWORD>(GetClock().NowMs());
+        msg.pt = input.cursor;
+        WS::DispatchMessage(msg);
+    }
+}
+
+void RouteHostedFocus(HWND window) {
+    if (IsWindow(window) && Input().focus != window && IsEnabledChain(window) &&
+        WS::IsVisibleOnScreen(window)) {
+        ::SetFocus(window);
+    } else if (WindowState* state = WS::State(window);
+               state != nullptr && state->hosted && Input().hostedFocus != window) {
+        // The control took the keyboard where the layer's focus cannot follow: give it back.
+        state->hosted->SetFocused(false);
+    }
+}
+
+void RouteHostedNotification(HWND window, int code) {
+    WindowState* state = WS::State(window);
+    if (state != nullptr && !state->destroying && state->hostedNotify) {
+        // A copy: the handler may destroy the window.
+        const std::function<void(int)> handler = state->hostedNotify;
+        handler(code);
+    }
 }
 
 } // namespace
@@ -269,14 +419,44 @@ void ReportMouseLeftWindows() {
     WS::WakeUp();
 }
 
-void ReportKeyInput(UINT virtualKey, bool down, bool autoRepeat) {
+void ReportKeyInput(UINT virtualKey, bool down, bool autoRepeat, WPARAM modifiers) {
     InputEvent event;
     event.key = true;
     event.virtualKey = virtualKey;
     event.down = down;
     event.autoRepeat = autoRepeat;
+    event.modifiers = modifiers & MK_SHIFT;
     Input().queue.push_back(event);
     WS::WakeUp();
+}
+
+void ReportCharInput(char32_t character) {
+    InputEvent event;
+    event.character = true;
+    event.codePoint = character;
+    Input().queue.push_back(event);
+    WS::WakeUp();
+}
+
+void ReportHostedFocus(HWND window) {
+    InputEvent event;
+    event.hostedFocus = true;
+    event.window = window;
+    Input().queue.push_back(event);
+    WS::WakeUp();
+}
+
+void ReportHostedNotification(HWND window, int code) {
+    InputEvent event;
+    event.hostedNotification = true;
+    event.window = window;
+    event.code = code;
+    Input().queue.push_back(event);
+    WS::WakeUp();
+}
+
+bool IsShiftHeld() {
+    return Input().shiftHeld;
 }
 
 UINT GetDoubleClickTime() {
@@ -292,6 +472,12 @@ bool WindowSystem::DispatchNextInput() {
     input.queue.pop_front();
     if (event.key) {
         RouteKey(event);
+    } else if (event.character) {
+        RouteCharacter(event);
+    } else if (event.hostedFocus) {
+        RouteHostedFocus(event.window);
+    } else if (event.hostedNotification) {
+        RouteHostedNotification(event.window, event.code);
     } else if (event.leftWindows) {
         if (input.capture == 0 && input.dragWindow == 0) {
             PostLeaveIfLeft(0);
@@ -343,6 +529,7 @@ void WindowSystem::ForgetInputWindow(HWND window) {
     }
     if (inside(input.focus)) {
         input.focus = 0;
+        SyncHostedFocus();
     }
     if (inside(input.hover)) {
         input.hover = 0;
@@ -428,6 +615,7 @@ HWND SetFocus(HWND window) {
         return previous;
     }
     input.focus = window;
+    WS::SyncHostedFocus();
     if (IsWindow(previous)) {
         WS::Send(previous, WM_KILLFOCUS, window, 0);
     }
@@ -441,6 +629,22 @@ HWND SetFocus(HWND window) {
         }
     }
     return previous;
+}
+
+void WindowSystem::SyncHostedFocus() {
+    InputState& input = Input();
+    const WindowState* focus = State(input.focus);
+    const HWND wanted = focus != nullptr && focus->hosted ? input.focus : 0;
+    if (input.hostedFocus == wanted) {
+        return;
+    }
+    if (WindowState* old = State(input.hostedFocus); old != nullptr && old->hosted) {
+        old->hosted->SetFocused(false);
+    }
+    input.hostedFocus = wanted;
+    if (wanted != 0) {
+        State(wanted)->hosted->SetFocused(true);
+    }
 }
 
 HWND GetFocus() {

@@ -13,6 +13,7 @@
 // windows included, it is for.
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/HostedControl.h"
 #include "platform/window/PaintSurface.h"
 #include "platform/window/Region.h"
 
@@ -49,6 +50,14 @@ struct NativeWindowStyle {
     bool staysOnTop = false;
 };
 
+// What a hosted control is made from: its kind, its window and the window's style (the kind
+// reads the style bits it knows, e.g. ES_MULTILINE).
+struct HostedControlSpec {
+    HostedKind kind = HostedKind::Edit;
+    HWND window = 0;
+    DWORD style = 0;
+};
+
 class IWindowBackend {
 public:
     virtual ~IWindowBackend() = default;
@@ -57,6 +66,11 @@ public:
     // The window system destroys owned windows before their owner.
     virtual std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                               const NativeWindowStyle& style) = 0;
+    // A control of the spec's kind inside `topLevel`, the native window of the window's top-level
+    // window (platform/window/HostedControl.h). The control must be destroyed before
+    // `topLevel`. nullptr when the backend has no such kind.
+    virtual std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+                                                                INativeWindow& topLevel) = 0;
     virtual SIZE ScreenSize() const = 0;
     // Delivers the native events that are pending, without waiting.
     virtual void ProcessNativeEvents() = 0;

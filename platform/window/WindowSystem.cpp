@@ -134,7 +134,11 @@ bool WindowSystem::OwnerMinimized(const WindowState& state) {
 
 void WindowSystem::ApplyVisibility(HWND window) {
     WindowState* state = State(window);
-    if (state == nullptr || !state->native) {
+    if (state == nullptr) {
+        return;
+    }
+    SyncHostedControls(window);
+    if (!state->native) {
         return;
     }
     const bool shown = (state->style & WS_VISIBLE) != 0 &&
@@ -179,8 +183,10 @@ void WindowSystem::Restack(HWND window) {
         return;
     }
     if (!IsTopLevel(*state)) {
-        // Siblings are composed in their order: the area of the moved one is composed again.
+        // Siblings are composed in their order: the area of the moved one is composed again, and
+        // the hosted controls are stacked in it too.
         RepaintCovered(window);
+        RaiseHostedControls(window);
         return;
     }
     // Raising from the bottom up leaves the natives in the recorded order.
@@ -329,6 +335,8 @@ void WindowSystem::SetWindowRect(HWND window, const RECT& rect, bool sendMessage
     state->rect = rect;
     state->client = RECT{client.left - rect.left, client.top - rect.top, client.right - rect.left,
                          client.bottom - rect.top};
+    // The place of hosted controls in the window and beneath it, in top-level coordinates.
+    SyncHostedControls(window);
     const int width = state->client.right - state->client.left;
     const int height = state->client.bottom - state->client.top;
     const bool resized = width != oldWidth || height != oldHeight;
@@ -433,6 +441,7 @@ void WindowSystem::Destroy(HWND window) {
         std::unique_ptr<WindowState> dead = std::move(object->m_state);
         Unregister(target);
         object->m_hWnd = 0;
+        dead->hosted.reset();
         dead->native.reset();
         CWinApp* app = AfxGetApp();
         const bool wasMainWindow = app != nullptr && app->m_pMainWnd == object;
@@ -548,14 +557,14 @@ void WindowSystem::DropAllQueuedMessages() {
     Discard(std::vector<MSG>(queue.begin(), queue.end()));
 }
 
-void WindowSystem::DispatchMessage(MSG& message) {
+bool WindowSystem::PreTranslate(MSG& message) {
     for (HWND target = message.hwnd; target != 0;) {
         CWnd* object = Find(target);
         if (object == nullptr) {
             break;
         }
         if (object->PreTranslateMessage(&message)) {
-            return;
+            return true;
         }
         const WindowState* state = State(target);
         if (state == nullptr || IsTopLevel(*state)) {
@@ -563,7 +572,13 @@ void WindowSystem::DispatchMessage(MSG& message) {
         }
         target = state->parent;
     }
-    Send(message.hwnd, message.message, message.wParam, message.lParam);
+    return false;
+}
+
+void WindowSystem::DispatchMessage(MSG& message) {
+    if (!PreTranslate(message)) {
+        Send(message.hwnd, message.message, message.wParam, message.lParam);
+    }
 }
 
 bool WindowSystem::DispatchNext() {

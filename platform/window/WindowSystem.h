@@ -46,8 +46,12 @@ struct WindowState {
     int alpha = 255;
     std::optional<Region> shape;           // window coordinates
     std::unique_ptr<INativeWindow> native; // top-level windows only
-    Region invalid;                        // client coordinates
-    bool frameInvalid = false;             // a child's non-client area needs its plain fill
+    // A hosted control over the client area (platform/window/HostedControl.h) and the handler of
+    // its notifications; destroyed before the native window.
+    std::unique_ptr<IHostedControl> hosted;
+    std::function<void(int)> hostedNotify;
+    Region invalid;            // client coordinates
+    bool frameInvalid = false; // a child's non-client area needs its plain fill
     std::unique_ptr<DrawingBuffer> drawing;
     RECT unpresented{}; // top-level: composed but not yet shown (client coordinates)
     bool erasePending = false;
@@ -89,7 +93,14 @@ struct WindowSystem {
     static std::vector<HWND>& Siblings(HWND window);
     // The window's place in that z-order; a window missing from it fails a check.
     static std::vector<HWND>::iterator FindSibling(std::vector<HWND>& siblings, HWND window);
-    static void Restack(HWND window);    // pushes the sibling order to the screen
+    static void Restack(HWND window); // pushes the sibling order to the screen
+    // ---- hosted controls (WndHosted.cpp)
+    // Pushes place, visibility and enabled state to the hosted controls of `root` and its
+    // descendants.
+    static void SyncHostedControls(HWND root);
+    // Raises the hosted controls of `window`'s top-level window in the order of the windows they
+    // cover, so that the control of a window above another stays above it.
+    static void RaiseHostedControls(HWND window);
     static void BringToTop(HWND window); // top of its band, owned windows above it
     // Into or out of the topmost band, with the windows it owns (and, leaving it, its owners).
     static void SetTopmost(HWND window, bool topmost);
@@ -111,6 +122,8 @@ struct WindowSystem {
     // or a due timer, in that order of priority. False when there was none.
     static bool DispatchNext();
     static void DispatchMessage(MSG& message);
+    // Offers the message to PreTranslateMessage of its window and its parents; true when taken.
+    static bool PreTranslate(MSG& message);
     static std::vector<LoopFrame*>& Loops();
     static void EndLoopsOf(HWND window);
     static void WakeUp();
@@ -120,6 +133,8 @@ struct WindowSystem {
     static void ForgetInputWindow(HWND window); // capture, focus, hover and drag of a dead window
     static HWND HitTest(POINT screen);
     static void ActivateTopLevel(HWND window);
+    // Gives the keyboard to the focus window's hosted control, or takes it back from one.
+    static void SyncHostedFocus();
 
     // ---- painting (Painting.cpp)
     static bool DispatchNextPaint();

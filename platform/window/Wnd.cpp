@@ -323,6 +323,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     if (!enable) {
         WS::ForgetInputWindow(m_hWnd);
     }
+    WS::SyncHostedControls(m_hWnd);
     WS::Send(m_hWnd, WM_ENABLE, enable, 0);
     return wasDisabled;
 }
@@ -342,19 +343,30 @@ int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
     if (buffer == nullptr || maxCount <= 0) {
         return 0;
     }
-    const std::string text = GetWindowTextString();
-    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(maxCount - 1));
-    std::memcpy(buffer, text.data(), length);
+    buffer[0] = '\0';
+    if (!m_state) {
+        return 0;
+    }
+    const LRESULT copied =
+        WS::Send(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer));
+    // A handler that answers more than fits is not trusted past the buffer.
+    const int length = static_cast<int>(std::clamp<LRESULT>(copied, 0, maxCount - 1));
     buffer[length] = '\0';
-    return static_cast<int>(length);
+    return length;
 }
 
 int CWnd::GetWindowTextLength() const {
-    return static_cast<int>(GetWindowTextString().size());
+    return m_state ? static_cast<int>(WS::Send(m_hWnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
 std::string CWnd::GetWindowTextString() const {
-    return m_state ? m_state->text : std::string();
+    const int length = GetWindowTextLength();
+    if (length <= 0) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowText(text.data(), length + 1)));
+    return text;
 }
 
 // ---- input

@@ -13,10 +13,12 @@
 
 #include "platform/base/Rect.h"
 #include "platform/base/WinTypes.h"
+#include "platform/window/HostedControl.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Region.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -130,6 +132,7 @@ public:
     BOOL EnableWindow(BOOL enable = TRUE); // returns whether it was disabled before
     BOOL IsWindowEnabled() const;
     void SetWindowText(LPCTSTR gbkText);
+    // Asked of the window (WM_GETTEXTLENGTH, WM_GETTEXT), so a control answers with its own text.
     int GetWindowText(LPTSTR buffer, int maxCount) const; // bounded, always terminated
     int GetWindowTextLength() const;
     std::string GetWindowTextString() const;
@@ -193,6 +196,13 @@ protected:
     virtual void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
     virtual BOOL OnNcActivate(BOOL active);
     virtual void OnShowWindow(BOOL show, UINT status);
+
+    // Gives this window a hosted control of `kind` (platform/window/HostedControl.h); called
+    // once, from the window's WM_CREATE. `onNotification` receives the control's notification
+    // codes, dispatched from the input queue. The control lives until the window is destroyed.
+    // nullptr when the backend has no control of the kind: the window stays a plain window.
+    IHostedControl* CreateHostedControl(HostedKind kind, std::function<void(int)> onNotification);
+    IHostedControl* GetHostedControl() const;
 
     HWND m_hWnd = 0;
 

@@ -169,6 +169,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow();
         return 0;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(state->text.size());
+    case WM_GETTEXT:
+        if (lParam == 0) {
+            return 0;
+        }
+        return static_cast<LRESULT>(CopyBounded(reinterpret_cast<char*>(lParam),
+                                                static_cast<std::size_t>(wParam),
+                                                state->text.c_str(), state->text.size()));
     case WM_SETTEXT:
         state->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (state->native) {

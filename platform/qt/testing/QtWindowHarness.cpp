@@ -3,9 +3,11 @@
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
+#include "platform/window/Input.h"
 #include "platform/window/Wnd.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -166,7 +168,11 @@ void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton 
     if (target == 0) {
         target = WindowFromPoint(screen);
     }
-    QWidget* widget = QtWindowBackend::WidgetOf(target);
+    // A hosted control lies over its window and takes the pointer itself.
+    QWidget* widget = QtWindowBackend::HostedWidgetOf(target);
+    if (widget == nullptr || !widget->isVisible()) {
+        widget = QtWindowBackend::WidgetOf(target);
+    }
     if (widget == nullptr) {
         // Nowhere: the event still reaches the layer, which drops or routes it.
         const QWidgetList windows = QApplication::topLevelWidgets();
@@ -199,19 +205,61 @@ void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton 
     QCoreApplication::sendEvent(widget, &event);
 }
 
-void QtWindowHarness::InjectKey(UINT virtualKey, bool down) {
+QWidget* QtWindowHarness::KeyboardWidget() const {
     HWND target = GetFocus();
     if (target == 0 && CWnd::GetActiveWindow() != nullptr) {
         target = CWnd::GetActiveWindow()->GetSafeHwnd();
     }
+    if (QWidget* hosted = QtWindowBackend::HostedWidgetOf(target)) {
+        return hosted;
+    }
     CWnd* object = CWnd::FromHandle(target);
     CWnd* top = object != nullptr ? object->GetTopLevelParent() : nullptr;
-    QWidget* widget = top != nullptr ? QtWindowBackend::WidgetOf(top->GetSafeHwnd()) : nullptr;
-    const int key = QtKeyFromVirtualKey(virtualKey);
+    return top != nullptr ? QtWindowBackend::WidgetOf(top->GetSafeHwnd()) : nullptr;
+}
+
+void QtWindowHarness::InjectKey(UINT virtualKey, bool down) {
+    QWidget* widget = KeyboardWidget();
+    int key = QtKeyFromVirtualKey(virtualKey);
     if (widget == nullptr || key == 0) {
         ReportKeyInput(virtualKey, down, false);
         return;
     }
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+    if (virtualKey == VK_SHIFT) {
+        m_heldModifiers.setFlag(Qt::ShiftModifier, down);
+    }
+    if (key == Qt::Key_Tab && (m_heldModifiers & Qt::ShiftModifier)) {
+        key = Qt::Key_Backtab; // as Qt's keyboard input gives Shift+Tab
+    }
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, m_heldModifiers);
     QCoreApplication::sendEvent(widget, &event);
+}
+
+void QtWindowHarness::InjectText(const std::string& utf8, bool inputMethodCommit) {
+    QWidget* widget = KeyboardWidget();
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (widget == nullptr) {
+        WindowTestDriver::InjectText(utf8, inputMethodCommit);
+        return;
+    }
+    if (inputMethodCommit && widget->testAttribute(Qt::WA_InputMethodEnabled)) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(widget, &event);
+        return;
+    }
+    if (inputMethodCommit) {
+        // A layer-drawn window takes no input-method events; the text comes as characters.
+        WindowTestDriver::InjectText(utf8, inputMethodCommit);
+        return;
+    }
+    for (const char32_t character : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&character, 1);
+        const int key = one == QLatin1String("\n") ? int(Qt::Key_Return) : 0;
+        const QString keyText = key == Qt::Key_Return ? QStringLiteral("\r") : one;
+        QKeyEvent press(QEvent::KeyPress, key, m_heldModifiers, keyText);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, m_heldModifiers, keyText);
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }

@@ -2,8 +2,9 @@
 // The window test driver on the real Qt backend. Made before any window; it starts Qt once per
 // process under the offscreen platform with a screen of the given size (unless QT_QPA_PLATFORM
 // names another platform) and with the project's fontconfig file, and drives everything on the
-// manual clock. Input goes to the native widget under the point as Qt mouse and key events, and
-// from there through the layer's routing like real input.
+// manual clock. Input goes to the native widget under the point (a hosted control's widget over
+// its window) as Qt mouse and key events, keys to the widget that has the keyboard, and from
+// there through the layer's routing like real input.
 
 #include "platform/testing/WindowTestDriver.h"
 
@@ -29,8 +30,16 @@ protected:
     void InjectMouse(POINT screen, MouseAction action, MouseButton button,
                      WPARAM modifiers) override;
     void InjectKey(UINT virtualKey, bool down) override;
+    // Into a hosted control: typed characters as key events with their text, a commit as a
+    // QInputMethodEvent; into a layer-drawn window: key events with text to its top-level widget.
+    void InjectText(const std::string& utf8, bool inputMethodCommit) override;
 
 private:
+    // The widget that has the keyboard: the focus window's hosted control, else its top-level
+    // window's widget (the active window's without a focus window).
+    QWidget* KeyboardWidget() const;
+
     std::unique_ptr<QtWindowBackend> m_backend;
     Qt::MouseButtons m_heldButtons;
+    Qt::KeyboardModifiers m_heldModifiers;
 };

@@ -1,5 +1,6 @@
 #include "platform/qt/window/NativeWidget.h"
 
+#include "platform/qt/window/QtHostedControl.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Wnd.h"
@@ -201,6 +202,7 @@ void NativeWidget::keyPressEvent(QKeyEvent* event) {
     if (const UINT key = VirtualKeyFromQt(event->key())) {
         ReportKeyInput(key, true, event->isAutoRepeat());
     }
+    ReportTypedText(event->text());
 }
 
 void NativeWidget::keyReleaseEvent(QKeyEvent* event) {

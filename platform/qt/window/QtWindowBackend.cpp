@@ -2,6 +2,8 @@
 
 #include "platform/base/Clock.h"
 #include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtHostedControl.h"
+#include "platform/qt/window/QtHostedEdit.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +15,28 @@ QtWindowBackend::QtWindowBackend() {
     m_wakeTimer.setSingleShot(true);
     m_wakeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_wakeTimer, &QTimer::timeout, [] {});
+    m_hostedKinds[HostedKind::Edit] = CreateQtHostedEdit;
+}
+
+void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {
+    m_hostedKinds[kind] = std::move(factory);
+}
+
+std::unique_ptr<IHostedControl> QtWindowBackend::CreateHostedControl(const HostedControlSpec& spec,
+                                                                     INativeWindow& topLevel) {
+    auto* widget = dynamic_cast<QWidget*>(&topLevel);
+    const auto it = m_hostedKinds.find(spec.kind);
+    if (widget == nullptr || it == m_hostedKinds.end()) {
+        return nullptr;
+    }
+    return it->second(spec, *widget);
+}
+
+QWidget* QtWindowBackend::HostedWidgetOf(HWND window) {
+    WindowState* state = WindowSystem::State(window);
+    auto* holder = state != nullptr ? dynamic_cast<QtHostedWidgetHolder*>(state->hosted.get())
+                                    : nullptr;
+    return holder != nullptr ? holder->Widget() : nullptr;
 }
 
 QtWindowBackend::~QtWindowBackend() = default;

@@ -10,7 +10,11 @@
 
 #include <QTimer>
 
+#include <functional>
+#include <map>
+
 class NativeWidget;
+class QWidget;
 
 class QtWindowBackend final : public IWindowBackend {
 public:
@@ -20,9 +24,20 @@ public:
     // The native widget that shows a live window: a top-level window's own, a child window's
     // top-level window's; nullptr for none.
     static NativeWidget* WidgetOf(HWND window);
+    // The widget of a live window's hosted control; nullptr for none.
+    static QWidget* HostedWidgetOf(HWND window);
+
+    // Makes the hosted controls of a kind: a widget inside `topLevel`, the top-level window's
+    // widget (platform/qt/window/QtHostedControl.h). The edit is built in; a kind whose widget
+    // lives in a library of its own registers here before its first window is made.
+    using HostedFactory =
+        std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&, QWidget&)>;
+    void RegisterHostedKind(HostedKind kind, HostedFactory factory);
 
     std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                       const NativeWindowStyle& style) override;
+    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+                                                        INativeWindow& topLevel) override;
     SIZE ScreenSize() const override;
     void ProcessNativeEvents() override;
     void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) override;
@@ -30,4 +45,5 @@ public:
 
 private:
     QTimer m_wakeTimer;
+    std::map<HostedKind, HostedFactory> m_hostedKinds;
 };

@@ -131,6 +131,10 @@ public:
                                                       const NativeWindowStyle& style) override {
         return m_inner.CreateNativeWindow(window, parent, style);
     }
+    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+                                                        INativeWindow& topLevel) override {
+        return m_inner.CreateHostedControl(spec, topLevel);
+    }
     SIZE ScreenSize() const override { return m_inner.ScreenSize(); }
     void ProcessNativeEvents() override { m_inner.ProcessNativeEvents(); }
     void WaitForEvents(std::optional<std::uint64_t> wakeAtMs) override {

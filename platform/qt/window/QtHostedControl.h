@@ -1,0 +1,68 @@
+#pragma once
+// The Qt side of hosted controls (platform/window/HostedControl.h): each control is a Qt widget,
+// a child of its top-level window's widget, held by an adapter that implements the kind's
+// Qt-free interface. QtHosted<Interface> implements what every kind shares (place, visibility,
+// enabled state, the keyboard focus, stacking); a kind adds its own operations and makes its
+// widget report through ReportHostedFocus / ReportHostedNotification / ReportKeyInput
+// (platform/window/Input.h).
+
+#include "platform/window/HostedControl.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QKeyEvent;
+
+// What every Qt hosted control gives the harness: its widget.
+class QtHostedWidgetHolder {
+public:
+    virtual ~QtHostedWidgetHolder() = default;
+    QWidget* Widget() const { return m_widget; }
+
+protected:
+    // The widget may already be gone with its top-level widget; the adapter deletes it otherwise.
+    QPointer<QWidget> m_widget;
+};
+
+template <class Interface> class QtHosted : public Interface, public QtHostedWidgetHolder {
+public:
+    ~QtHosted() override { delete m_widget.data(); }
+    void SetGeometry(const RECT& r) override {
+        if (m_widget) {
+            m_widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+    }
+    void SetVisible(bool visible) override {
+        if (m_widget) {
+            m_widget->setVisible(visible);
+        }
+    }
+    void SetEnabled(bool enabled) override {
+        if (m_widget) {
+            m_widget->setEnabled(enabled);
+        }
+    }
+    void SetFocused(bool focused) override {
+        if (!m_widget) {
+            return;
+        }
+        if (focused) {
+            m_widget->setFocus(Qt::OtherFocusReason);
+        } else if (m_widget->hasFocus() && m_widget->parentWidget() != nullptr) {
+            // The keyboard goes back to the top-level widget, which reports keys to the layer.
+            m_widget->parentWidget()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    void Raise() override {
+        if (m_widget) {
+            m_widget->raise();
+        }
+    }
+};
+
+// Keys a hosted control leaves to the layer: Tab and Shift+Tab, Escape, and Enter unless
+// `takesReturn`. Reports a press or release of one of them and returns true (the widget then
+// ignores the event); false for every other key. Shift is reported too, and left to the widget.
+bool ReportLayerKey(QKeyEvent* event, bool takesReturn);
+// The characters of a key's text typed into a layer-drawn window, as ReportCharInput calls.
+void ReportTypedText(const QString& text);
