@@ -118,7 +118,7 @@ std::size_t GbkWholeCharacterPrefix(std::string_view gbk, std::size_t maxBytes) 
     while (length < gbk.size()) {
         const std::size_t width =
             IsGbkLeadByte(static_cast<unsigned char>(gbk[length])) && length + 1 < gbk.size() ? 2
-                                                                                               : 1;
+                                                                                              : 1;
         if (length + width > maxBytes) {
             break;
         }

@@ -42,8 +42,8 @@ void CEdit::NotifyParent(WORD code) {
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        if (auto* edit = dynamic_cast<IHostedEdit*>(
-                CreateHostedControl(HostedKind::Edit, [this](int code) {
+        if (auto* edit =
+                dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [this](int code) {
                     if (code == HostedTextChanged) {
                         NotifyParent(EN_CHANGE);
                     }

@@ -170,11 +170,10 @@ void HeadlessBackend::Edit::Key(UINT virtualKey, bool down) {
         if (down && m_caret > 0) {
             const std::size_t start = PreviousCharacter(m_text, m_caret);
             // A line break goes as one.
-            const std::size_t from =
-                m_text.compare(start, 2, "\r\n") != 0 && start > 0 && m_text[start] == '\n' &&
-                        m_text[start - 1] == '\r'
-                    ? start - 1
-                    : start;
+            const std::size_t from = m_text.compare(start, 2, "\r\n") != 0 && start > 0 &&
+                                             m_text[start] == '\n' && m_text[start - 1] == '\r'
+                                         ? start - 1
+                                         : start;
             m_text.erase(from, m_caret - from);
             m_caret = from;
             ReportHostedNotification(m_window, HostedTextChanged);

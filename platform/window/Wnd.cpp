@@ -347,8 +347,8 @@ int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const {
     if (!m_state) {
         return 0;
     }
-    const LRESULT copied =
-        WS::Send(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer));
+    const LRESULT copied = WS::Send(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                    reinterpret_cast<LPARAM>(buffer));
     // A handler that answers more than fits is not trusted past the buffer.
     const int length = static_cast<int>(std::clamp<LRESULT>(copied, 0, maxCount - 1));
     buffer[length] = '\0';

@@ -29,7 +29,8 @@ void SyncOne(HWND window) {
     const POINT origin{top->rect.left, top->rect.top};
     const LONG left = client.x - origin.x;
     const LONG topEdge = client.y - origin.y;
-    state->hosted->SetGeometry(RECT{left, topEdge, left + (state->client.right - state->client.left),
+    state->hosted->SetGeometry(RECT{left, topEdge,
+                                    left + (state->client.right - state->client.left),
                                     topEdge + (state->client.bottom - state->client.top)});
     state->hosted->SetVisible(!state->destroying && WS::IsVisibleOnScreen(window));
     state->hosted->SetEnabled(EnabledChain(window));

@@ -7,9 +7,9 @@
 #include "platform/window/Wnd.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,6 +188,11 @@ void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton 
         return;
     }
     const QPointF global(screen.x, screen.y);
+    // The innermost widget there (a scroll area's viewport), as a real press reaches it.
+    if (QWidget* inner = widget->childAt(widget->mapFromGlobal(global).toPoint());
+        inner != nullptr && QtWindowBackend::WidgetOf(target) != widget) {
+        widget = inner;
+    }
     const QPointF local = widget->mapFromGlobal(global);
     Qt::MouseButtons& held = m_heldButtons;
     QEvent::Type type = QEvent::MouseMove;

@@ -48,7 +48,8 @@ public:
         }
         if (focused) {
             m_widget->setFocus(Qt::OtherFocusReason);
-        } else if (m_widget->hasFocus() && m_widget->parentWidget() != nullptr) {
+        } else if (m_widget->window()->focusWidget() == m_widget.data() &&
+                   m_widget->parentWidget() != nullptr) {
             // The keyboard goes back to the top-level widget, which reports keys to the layer.
             m_widget->parentWidget()->setFocus(Qt::OtherFocusReason);
         }

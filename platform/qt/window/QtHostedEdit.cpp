@@ -57,8 +57,7 @@ QString FitToLimit(const QString& before, const QString& after, std::size_t limi
     const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
     QString kept;
     for (qsizetype at = 0; at < inserted.size();) {
-        const qsizetype width =
-            inserted[at].isHighSurrogate() && at + 1 < inserted.size() ? 2 : 1;
+        const qsizetype width = inserted[at].isHighSurrogate() && at + 1 < inserted.size() ? 2 : 1;
         const QString candidate = kept + inserted.mid(at, width);
         if (ToGbk(head + candidate + tail, multiLine).size() > limit) {
             break;
@@ -127,8 +126,7 @@ public:
         setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        setStyleSheet(
-            QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+        setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
         viewport()->setAutoFillBackground(false);
         MakeTransparent(*this);
         MakeTransparent(*viewport());

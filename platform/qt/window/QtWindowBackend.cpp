@@ -34,8 +34,8 @@ std::unique_ptr<IHostedControl> QtWindowBackend::CreateHostedControl(const Hoste
 
 QWidget* QtWindowBackend::HostedWidgetOf(HWND window) {
     WindowState* state = WindowSystem::State(window);
-    auto* holder = state != nullptr ? dynamic_cast<QtHostedWidgetHolder*>(state->hosted.get())
-                                    : nullptr;
+    auto* holder =
+        state != nullptr ? dynamic_cast<QtHostedWidgetHolder*>(state->hosted.get()) : nullptr;
     return holder != nullptr ? holder->Widget() : nullptr;
 }
 
