@@ -3,18 +3,17 @@
 // windows from. Rectangles are in dialog units (x, y, width, height), texts are GBK.
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/HostedEdit.h"
 #include "platform/window/Messages.h"
 
 #include <vector>
 
-// Dialog and control styles the templates use (window styles are in platform/window/Messages.h).
+// Dialog and control styles the templates use (window styles are in platform/window/Messages.h,
+// the edit's in platform/window/HostedEdit.h).
 constexpr DWORD DS_SYSMODAL = 0x0002;
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CENTER = 0x0800;
-constexpr DWORD WS_GROUP = 0x00020000;
-constexpr DWORD WS_TABSTOP = 0x00010000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
@@ -23,10 +22,7 @@ constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
 constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
 constexpr DWORD BS_GROUPBOX = 0x0007;
 constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
-constexpr DWORD ES_MULTILINE = 0x0004;
-constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_READONLY = 0x0800;
-constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD LVS_REPORT = 0x0001;
 
 constexpr int IDC_STATIC = -1;
