@@ -329,22 +329,31 @@ void RouteKey(const InputEvent& event) {
     WS::DispatchMessage(msg);
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
+// The UTF-8 form of a code point; '?' for one that is not a character.
+std::string Utf8Of(char32_t c) {
+    char bytes[4] = {'?', 0, 0, 0};
+    std::size_t length = 1;
+    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        length = 1;
+    } else if (c < 0x80) {
+        bytes[0] = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        length = 2;
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+        bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        length = 3;
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        bytes[0] = static_cast<char>(0xF0 | (c >> 18));
+        bytes[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+        length = 4;
     }
+    return std::string(bytes, length);
 }
 
 void RouteCharacter(const InputEvent& event) {
@@ -354,18 +363,11 @@ void RouteCharacter(const InputEvent& event) {
     if (state == nullptr || state->hosted || !IsEnabledChain(target)) {
         return; // a hosted control took the character itself
     }
-    std::string utf8;
-    const char32_t c = event.codePoint;
-    if (c == U'\t' && input.tabNavigated) {
+    if (event.codePoint == U'\t' && input.tabNavigated) {
         input.tabNavigated = false;
         return;
     }
-    if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        utf8 = "?";
-    } else {
-        AppendUtf8(utf8, c);
-    }
-    for (const char byte : Utf8ToGbk(utf8)) {
+    for (const char byte : Utf8ToGbk(Utf8Of(event.codePoint))) {
         if (WS::State(target) == nullptr) {
             return;
         }

@@ -15,7 +15,7 @@ std::string Utf8(const char8_t* text) {
     return std::string(reinterpret_cast<const char*>(text));
 }
 
-// A parent that keeps the edit notifications it receives and the keys its children pass up.
+// A parent that keeps the edit notifications it receives.
 class Parent : public CWnd {
 public:
     struct Command {
@@ -25,7 +25,6 @@ public:
         bool operator==(const Command&) const = default;
     };
     std::vector<Command> commands;
-    std::vector<UINT> keysSeen;
     int Changes() const {
         int count = 0;
         for (const Command& command : commands) {
@@ -38,12 +37,6 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         commands.push_back({LOWORD(wParam), HIWORD(wParam), lParam});
         return TRUE;
-    }
-    BOOL PreTranslateMessage(MSG* message) override {
-        if (message->message == WM_KEYDOWN) {
-            keysSeen.push_back(static_cast<UINT>(message->wParam));
-        }
-        return FALSE;
     }
 };
 
@@ -148,26 +141,6 @@ TEST_F(EditTest, EveryChangeNotifiesTheParentAndTheTextIsReadFromTheControl) {
     // A plain window answers from its own text.
     CWnd* asWindow = &edit;
     EXPECT_EQ(asWindow->GetWindowTextString(), "中a");
-}
-
-TEST_F(EditTest, EnterStartsALineOnlyWhereTheEditWantsItAndGoesToTheDialogOtherwise) {
-    CEdit message, single;
-    MakeEdit(message, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL, 276);
-    MakeEdit(single, ES_AUTOHSCROLL, 277);
-
-    message.SetFocus();
-    harness.TypeText("a");
-    harness.KeyPress(VK_RETURN);
-    harness.TypeText("b");
-    EXPECT_EQ(message.GetWindowTextString(), "a\r\nb");
-    harness.KeyPress(VK_ESCAPE);
-    EXPECT_EQ(parent.keysSeen, std::vector<UINT>{VK_ESCAPE});
-
-    single.SetFocus();
-    harness.TypeText("x");
-    harness.KeyPress(VK_RETURN);
-    EXPECT_EQ(single.GetWindowTextString(), "x");
-    EXPECT_EQ(parent.keysSeen, (std::vector<UINT>{VK_ESCAPE, VK_RETURN}));
 }
 
 TEST_F(EditTest, TheControlFollowsItsWindowAndEveryAncestor) {

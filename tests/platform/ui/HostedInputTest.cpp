@@ -231,6 +231,47 @@ TYPED_TEST(HostedInputTest, CharactersReachALayerDrawnWindowAsGbkBytesLeadByteFi
     }
 }
 
+// A dialog that sees the keys its children pass up, as a dialog's PreTranslateMessage does.
+class KeyWatchingDialog : public CWnd {
+public:
+    std::vector<std::pair<HWND, UINT>> keys;
+
+protected:
+    BOOL PreTranslateMessage(MSG* message) override {
+        if (message->message == WM_KEYDOWN && message->wParam != VK_SHIFT) {
+            keys.push_back({message->hwnd, static_cast<UINT>(message->wParam)});
+        }
+        return FALSE;
+    }
+};
+
+TYPED_TEST(HostedInputTest, TheEditLeavesEnterAndEscapeToTheDialogUnlessItTakesEnter) {
+    auto& harness = this->harness;
+    KeyWatchingDialog dialog;
+    CEdit single, message;
+    ASSERT_TRUE(
+        dialog.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    ASSERT_TRUE(single.Create(WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, CRect(10, 10, 200, 34),
+                              &dialog, 1));
+    ASSERT_TRUE(message.Create(WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN |
+                                   ES_AUTOVSCROLL | WS_VSCROLL,
+                               CRect(10, 50, 200, 150), &dialog, 2));
+    single.SetFocus();
+    harness.TypeText("x");
+    harness.KeyPress(VK_RETURN);
+    harness.KeyPress(VK_ESCAPE);
+    message.SetFocus();
+    harness.TypeText("a");
+    harness.KeyPress(VK_RETURN);
+    harness.TypeText("b");
+    harness.KeyPress(VK_ESCAPE);
+    EXPECT_EQ(single.GetWindowTextString(), "x");
+    EXPECT_EQ(message.GetWindowTextString(), "a\r\nb");
+    const HWND S = single, M = message;
+    EXPECT_EQ(dialog.keys,
+              (std::vector<std::pair<HWND, UINT>>{{S, VK_RETURN}, {S, VK_ESCAPE}, {M, VK_ESCAPE}}));
+}
+
 // ---- Qt only
 
 class Notified : public CWnd {
