@@ -333,13 +333,13 @@ std::uint32_t Skin(int x, int y) {
     return ((x + y) / 8) % 2 == 0 ? 0xFFE8D8B0 : 0xFFC8E0F0;
 }
 
-void PaintSkin(HWND window, POINT offset) {
+void PaintSkin(HWND window) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     const PaintSurface surface = GetWindowPaintSurface(window);
     for (int y = 0; y < surface.height; ++y) {
         for (int x = 0; x < surface.width; ++x) {
-            surface.At(x, y) = Skin(x + offset.x, y + offset.y);
+            surface.At(x, y) = Skin(x, y);
         }
     }
     EndPaint(window, &paint);
@@ -347,24 +347,20 @@ void PaintSkin(HWND window, POINT offset) {
 
 class SkinnedDialog : public CWnd {
 protected:
-    void OnPaint() override { PaintSkin(m_hWnd, POINT{0, 0}); }
+    void OnPaint() override { PaintSkin(m_hWnd); }
 };
 
-// An edit whose window paints the part of the skin beneath it, as a skinned dialog's edit does.
-class SkinnedEdit : public CEdit {
-public:
-    POINT offset{};
-
+// An edit that erases nothing, as one whose background the dialog makes transparent: the skin
+// composed beneath its window shows through the control.
+class TransparentEdit : public CEdit {
 protected:
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
-    void OnPaint() override { PaintSkin(m_hWnd, offset); }
 };
 
 TEST(HostedEditQtTest, ScreenshotOfAFocusedEditOverASkinTypedWithChineseText) {
     QtWindowHarness harness;
     SkinnedDialog dialog;
-    SkinnedEdit edit;
-    edit.offset = POINT{40, 60};
+    TransparentEdit edit;
     ASSERT_TRUE(
         dialog.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 160), nullptr, 0));
     ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN,
