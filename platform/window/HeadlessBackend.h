@@ -35,7 +35,8 @@ public:
     // What the backend remembers of each hosted control.
     struct HostedRecord {
         HostedKind kind = HostedKind::Edit;
-        RECT rect; // in the top-level window's window coordinates
+        RECT rect;                       // in the top-level window's window coordinates
+        std::optional<Region> shownPart; // control coordinates; none when all of it shows
         bool visible = false;
         bool enabled = true;
         bool focused = false; // has the keyboard
@@ -49,6 +50,9 @@ public:
     template <class Interface> class Hosted : public Interface, public HostedRecordHolder {
     public:
         void SetGeometry(const RECT& inTopLevel) override { record.rect = inTopLevel; }
+        void SetShownPart(const Region* part) override {
+            record.shownPart = part != nullptr ? std::optional<Region>(*part) : std::nullopt;
+        }
         void SetVisible(bool visible) override { record.visible = visible; }
         void SetEnabled(bool enabled) override { record.enabled = enabled; }
         void SetFocused(bool focused) override { record.focused = focused; }

@@ -32,6 +32,7 @@
 //      (platform/ui/Edit.h is the model).
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/Region.h"
 
 enum class HostedKind {
     Edit, // platform/window/HostedEdit.h
@@ -48,7 +49,11 @@ public:
     // The window's client area in the top-level window's window coordinates (the top-left of
     // its window rectangle is (0, 0)).
     virtual void SetGeometry(const RECT& inTopLevel) = 0;
-    // Whether the window and every ancestor are shown.
+    // The part of the control that shows, in its own coordinates: its window's client area cut
+    // by every ancestor's client area and shape (a control scrolled partly out of its parent);
+    // nullptr when all of it shows.
+    virtual void SetShownPart(const Region* part) = 0;
+    // Whether the window and every ancestor are shown, and some of it lies within them.
     virtual void SetVisible(bool visible) = 0;
     // Whether the window and every ancestor, top-level window included, are enabled.
     virtual void SetEnabled(bool enabled) = 0;

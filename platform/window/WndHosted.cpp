@@ -29,10 +29,16 @@ void SyncOne(HWND window) {
     const POINT origin{top->rect.left, top->rect.top};
     const LONG left = client.x - origin.x;
     const LONG topEdge = client.y - origin.y;
-    state->hosted->SetGeometry(RECT{left, topEdge,
-                                    left + (state->client.right - state->client.left),
-                                    topEdge + (state->client.bottom - state->client.top)});
-    state->hosted->SetVisible(!state->destroying && WS::IsVisibleOnScreen(window));
+    const LONG width = state->client.right - state->client.left;
+    const LONG height = state->client.bottom - state->client.top;
+    state->hosted->SetGeometry(RECT{left, topEdge, left + width, topEdge + height});
+    POINT shownOrigin;
+    Region shown = WS::ShownArea(window, WS::Extent::Client, &shownOrigin);
+    shown.Offset(-shownOrigin.x, -shownOrigin.y);
+    const bool whole = shown == Region::FromRect(RECT{0, 0, width, height});
+    state->hosted->SetShownPart(whole ? nullptr : &shown);
+    state->hosted->SetVisible(!state->destroying && WS::IsVisibleOnScreen(window) &&
+                              !shown.IsEmpty());
     state->hosted->SetEnabled(EnabledChain(window));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/window/HostedControl.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QKeyEvent;
@@ -31,6 +32,20 @@ public:
         if (m_widget) {
             m_widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
+    }
+    void SetShownPart(const Region* part) override {
+        if (!m_widget) {
+            return;
+        }
+        if (part == nullptr) {
+            m_widget->clearMask();
+            return;
+        }
+        QRegion mask;
+        for (const RECT& r : part->Rectangles()) {
+            mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
+        m_widget->setMask(mask);
     }
     void SetVisible(bool visible) override {
         if (m_widget) {
