@@ -5,7 +5,8 @@
 // messages and its own painted surface, which shows beneath the control (the control's background
 // is transparent). The layer keeps the control on top of the window's client area: it creates it
 // inside the top-level window's native window and moves, shows, hides, enables, raises and
-// destroys it with the window, also when an ancestor moves, hides or is disabled.
+// destroys it with the window, also when an ancestor moves, hides or is disabled, and shows only
+// the part of it inside its ancestors.
 //
 // What travels back from a control is reported through platform/window/Input.h and queued with
 // the other input, so game code never runs inside the backend's event dispatch:
