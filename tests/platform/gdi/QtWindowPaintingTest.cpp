@@ -7,6 +7,7 @@
 #include "platform/gdi/WindowDC.h"
 #include "platform/qt/paint/QtPainting.h"
 #include "platform/qt/testing/QtWindowHarness.h"
+#include "platform/ui/Edit.h"
 
 #include <QColor>
 #include <QImage>
@@ -173,6 +174,69 @@ TEST(QtWindowPainting, ATransparentLabelIsComposedOverItsSkinnedParent) {
     EXPECT_EQ(harness.Grab(label.GetSafeHwnd()).convertToFormat(QImage::Format_RGB32),
               shown.copy(labelRect.left, labelRect.top, labelRect.Width(), labelRect.Height()));
 
+    label.DestroyWindow();
+    frame.DestroyWindow();
+    UninstallQtPainting();
+}
+
+// An edit whose background the dialog leaves transparent: it erases nothing, so the skin
+// composed beneath its window shows through the control.
+class TransparentEdit : public CEdit {
+protected:
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
+// The game window's case in one picture: a skinned frame, a transparent label over it and a
+// hosted edit beside it, focused and typed into through an input-method commit.
+TEST(QtWindowPainting, ALabelAndAFocusedEditTypedInChineseOverTheSkin) {
+    QtWindowHarness harness;
+    InstallQtPainting();
+    const char* skinPath = JUNQI_SOURCE_DIR "/skin/image/800/frmback2.bmp";
+    Gdiplus::Image skinImage(WideFromUtf8(skinPath).c_str());
+    ASSERT_EQ(Gdiplus::Ok, skinImage.GetLastStatus());
+    const QImage skin = QImage(QString::fromUtf8(skinPath)).convertToFormat(QImage::Format_RGB32);
+
+    SkinnedFrame frame(&skinImage);
+    TransparentLabel label;
+    TransparentEdit edit;
+    ASSERT_TRUE(
+        frame.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 360, 240), nullptr, 0));
+    const CRect labelRect(60, 40, 300, 90);
+    const CRect editRect(60, 130, 300, 160);
+    ASSERT_TRUE(label.Create(nullptr, "", WS_CHILD | WS_VISIBLE, labelRect, &frame, 1));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, editRect, &frame, 2));
+    edit.SetFocus();
+    harness.CommitInputText("布阵完毕");
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(edit.GetWindowTextString(), Utf8ToGbk("布阵完毕"));
+    harness.PumpUntilIdle();
+
+    const QImage shown = harness.Grab(frame.GetSafeHwnd()).convertToFormat(QImage::Format_RGB32);
+    const std::string png = JUNQI_TEST_OUTPUT_DIR "/label-and-edit-over-skin.png";
+    ASSERT_TRUE(shown.save(QString::fromStdString(png), "PNG")) << png;
+
+    // Outside the two windows the skin; inside each, mostly the skin with the ink over it. The
+    // caret may blink, so the edit is counted for its characters' dark pixels.
+    int changedOutside = 0, labelInk = 0, editDark = 0, editSkin = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const bool same = shown.pixel(x, y) == skin.pixel(x, y);
+            if (labelRect.PtInRect(CPoint(x, y))) {
+                labelInk += !same;
+            } else if (editRect.PtInRect(CPoint(x, y))) {
+                editSkin += same;
+                editDark += qGray(shown.pixel(x, y)) < 48 && !same;
+            } else {
+                changedOutside += !same;
+            }
+        }
+    }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(labelInk, 2 * (labelRect.Width() + labelRect.Height())) << "outline and text";
+    EXPECT_GT(editSkin, editRect.Width() * editRect.Height() / 2) << "the skin under the edit";
+    EXPECT_GT(editDark, 60) << "four characters";
+
+    edit.DestroyWindow();
     label.DestroyWindow();
     frame.DestroyWindow();
     UninstallQtPainting();
