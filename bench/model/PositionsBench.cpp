@@ -2,6 +2,9 @@
 // on its own (the fastest of several batches of repeated checks, so that a busy machine adds as
 // little as it can), and the distribution over the positions printed as counters: median, 99th
 // percentile, maximum, and how many positions take longer than 2 microseconds.
+#include "BenchTable.h"
+#include "BoardPoints.h"
+
 #include "model/ArmyBoard.h"
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
@@ -29,15 +32,6 @@ struct Position {
     CBasePoint from;
     CBasePoint to;
 };
-
-std::vector<CBasePoint> PointsWhere(bool (*test)(int, int)) {
-    std::vector<CBasePoint> points;
-    for (std::int16_t y = 0; y < 17; ++y)
-        for (std::int16_t x = 0; x < 17; ++x)
-            if (test(x, y))
-                points.emplace_back(x, y);
-    return points;
-}
 
 // Four default armies thinned out to a middle game by 60 random removals; one of the user's
 // pieces moves to any board point.
@@ -110,17 +104,7 @@ std::vector<Position> RailwayPositions(int count) {
 }
 
 void SetUpTable(const Position& position) {
-    CSingletonGameParas::releaseDiagram();
-    CSingletonGameParas::releasePlayerManager();
-    SeatCount = 4;
-    LocalMode = 0;
-    PlayerRecord me;
-    InitPersonRecord(me);
-    me.id = 1;
-    me.status = 4;
-    me.seatno = 0;
-    CSingletonGameParas::getPlayerManager()->AddPerson(me);
-    CSingletonGameParas::getPlayerManager()->SetMyId(1);
+    FreshTable();
     for (const Placed& piece : position.pieces)
         CSingletonGameParas::getDiagram()->AddPiece(piece.point, piece.kind, piece.owner, 1, false);
 }

@@ -1,5 +1,6 @@
 // Move legality: random positions, the two worst cases of an exhaustive search (beside the
 // literal search itself, run in this same binary), and an engineer's full set of destinations.
+#include "BenchTable.h"
 #include "LiteralRailwaySearch.h"
 
 #include "model/ArmyBoard.h"
@@ -14,20 +15,6 @@
 #include <random>
 
 namespace {
-
-void FreshTable() {
-    CSingletonGameParas::releaseDiagram();
-    CSingletonGameParas::releasePlayerManager();
-    SeatCount = 4;
-    LocalMode = 0;
-    PlayerRecord me;
-    InitPersonRecord(me);
-    me.id = 1;
-    me.status = 4;
-    me.seatno = 0;
-    CSingletonGameParas::getPlayerManager()->AddPerson(me);
-    CSingletonGameParas::getPlayerManager()->SetMyId(1);
-}
 
 void Put(int x, int y, PieceKind kind, std::int16_t owner) {
     CSingletonGameParas::getDiagram()->AddPiece(
