@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -118,17 +119,31 @@ protected:
     }
 };
 
-TEST(QtWindowPainting, ATransparentLabelIsComposedOverItsSkinnedParent) {
+// The Qt backend with the Qt drawing services, and the frame's skin as the game loads it and as
+// Qt reads it, to compare grabbed pictures with.
+class SkinnedFrameTest : public ::testing::Test {
+protected:
+    SkinnedFrameTest() {
+        InstallQtPainting();
+        skinImage = std::make_unique<Gdiplus::Image>(WideFromUtf8(skinPath).c_str());
+    }
+    ~SkinnedFrameTest() override {
+        skinImage.reset();
+        UninstallQtPainting();
+    }
+    void SetUp() override { ASSERT_EQ(Gdiplus::Ok, skinImage->GetLastStatus()); }
+
+    static constexpr const char* skinPath = JUNQI_SOURCE_DIR "/skin/image/800/frmback2.bmp";
     QtWindowHarness harness;
-    InstallQtPainting();
-    const char* skinPath = JUNQI_SOURCE_DIR "/skin/image/800/frmback2.bmp";
-    Gdiplus::Image skinImage(WideFromUtf8(skinPath).c_str());
-    ASSERT_EQ(Gdiplus::Ok, skinImage.GetLastStatus());
+    std::unique_ptr<Gdiplus::Image> skinImage;
     const QImage skin = QImage(QString::fromUtf8(skinPath)).convertToFormat(QImage::Format_RGB32);
+};
+
+TEST_F(SkinnedFrameTest, ATransparentLabelIsComposedOverItsSkinnedParent) {
     ASSERT_GE(skin.width(), 360);
     ASSERT_GE(skin.height(), 240);
 
-    SkinnedFrame frame(&skinImage);
+    SkinnedFrame frame(skinImage.get());
     TransparentLabel label;
     ASSERT_TRUE(
         frame.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 360, 240), nullptr, 0));
@@ -176,7 +191,6 @@ TEST(QtWindowPainting, ATransparentLabelIsComposedOverItsSkinnedParent) {
 
     label.DestroyWindow();
     frame.DestroyWindow();
-    UninstallQtPainting();
 }
 
 // An edit whose background the dialog leaves transparent: it erases nothing, so the skin
@@ -188,15 +202,9 @@ protected:
 
 // The game window's case in one picture: a skinned frame, a transparent label over it and a
 // hosted edit beside it, focused and typed into through an input-method commit.
-TEST(QtWindowPainting, ALabelAndAFocusedEditTypedInChineseOverTheSkin) {
-    QtWindowHarness harness;
-    InstallQtPainting();
-    const char* skinPath = JUNQI_SOURCE_DIR "/skin/image/800/frmback2.bmp";
-    Gdiplus::Image skinImage(WideFromUtf8(skinPath).c_str());
-    ASSERT_EQ(Gdiplus::Ok, skinImage.GetLastStatus());
-    const QImage skin = QImage(QString::fromUtf8(skinPath)).convertToFormat(QImage::Format_RGB32);
+TEST_F(SkinnedFrameTest, ALabelAndAFocusedEditTypedInChineseOverTheSkin) {
 
-    SkinnedFrame frame(&skinImage);
+    SkinnedFrame frame(skinImage.get());
     TransparentLabel label;
     TransparentEdit edit;
     ASSERT_TRUE(
@@ -239,7 +247,6 @@ TEST(QtWindowPainting, ALabelAndAFocusedEditTypedInChineseOverTheSkin) {
     edit.DestroyWindow();
     label.DestroyWindow();
     frame.DestroyWindow();
-    UninstallQtPainting();
 }
 
 } // namespace
