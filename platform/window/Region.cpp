@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,53 +26,58 @@ Spans Canonical(Spans spans) {
     return result;
 }
 
-// Boolean combination of two canonical span lists by sweeping their edges.
-Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
-    std::vector<LONG> edges;
-    for (const auto& s : a) {
-        edges.push_back(s.left);
-        edges.push_back(s.right);
-    }
-    for (const auto& s : b) {
-        edges.push_back(s.left);
-        edges.push_back(s.right);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    auto inside = [](const Spans& spans, LONG x) {
-        for (const auto& s : spans) {
-            if (x >= s.left && x < s.right) {
-                return true;
-            }
-        }
+bool Keeps(int mode, bool inFirst, bool inSecond) {
+    switch (mode) {
+    case RGN_AND:
+        return inFirst && inSecond;
+    case RGN_OR:
+        return inFirst || inSecond;
+    case RGN_XOR:
+        return inFirst != inSecond;
+    case RGN_DIFF:
+        return inFirst && !inSecond;
+    default:
         return false;
-    };
-    Spans result;
-    for (size_t i = 0; i + 1 < edges.size(); ++i) {
-        const bool inA = inside(a, edges[i]);
-        const bool inB = inside(b, edges[i]);
-        bool keep = false;
-        switch (mode) {
-        case RGN_AND:
-            keep = inA && inB;
-            break;
-        case RGN_OR:
-            keep = inA || inB;
-            break;
-        case RGN_XOR:
-            keep = inA != inB;
-            break;
-        case RGN_DIFF:
-            keep = inA && !inB;
-            break;
-        default:
-            break;
-        }
-        if (keep) {
-            result.push_back({edges[i], edges[i + 1]});
-        }
     }
-    return Canonical(result);
+}
+
+// Appends the boolean combination of two canonical span lists to out by walking their edges in
+// order. Every edge at one x is taken before the result is looked at, so the result changes at
+// most once per x and its spans never touch.
+void CombineSpans(const Region::Span* a, size_t countA, const Region::Span* b, size_t countB,
+                  int mode, Spans& out) {
+    auto edge = [](const Region::Span* spans, size_t index) {
+        return index % 2 == 0 ? spans[index / 2].left : spans[index / 2].right;
+    };
+    const size_t edgesA = 2 * countA;
+    const size_t edgesB = 2 * countB;
+    size_t ia = 0, ib = 0;
+    bool inA = false, inB = false, inside = false;
+    LONG start = 0;
+    while (ia < edgesA || ib < edgesB) {
+        LONG x = std::numeric_limits<LONG>::max();
+        if (ia < edgesA) {
+            x = edge(a, ia);
+        }
+        if (ib < edgesB) {
+            x = std::min(x, edge(b, ib));
+        }
+        if (ia < edgesA && edge(a, ia) == x) {
+            inA = !inA;
+            ++ia;
+        }
+        if (ib < edgesB && edge(b, ib) == x) {
+            inB = !inB;
+            ++ib;
+        }
+        const bool now = Keeps(mode, inA, inB);
+        if (now && !inside) {
+            start = x;
+        } else if (!now && inside) {
+            out.push_back({start, x});
+        }
+        inside = now;
+    }
 }
 
 // The pixels whose centres lie in [from, to) on one axis.
@@ -81,15 +87,49 @@ std::pair<LONG, LONG> PixelsCovered(double from, double to) {
 
 } // namespace
 
+void Region::CloseBand(LONG top, LONG bottom, size_t begin) {
+    const size_t end = m_spans.size();
+    if (begin == end || bottom <= top) {
+        m_spans.resize(begin);
+        return;
+    }
+    if (!m_bands.empty()) {
+        Band& above = m_bands.back();
+        if (above.bottom == top && above.end - above.begin == end - begin &&
+            std::equal(m_spans.begin() + static_cast<long>(above.begin),
+                       m_spans.begin() + static_cast<long>(above.end),
+                       m_spans.begin() + static_cast<long>(begin))) {
+            above.bottom = bottom;
+            m_spans.resize(begin);
+            return;
+        }
+    }
+    m_bands.push_back(Band{top, bottom, begin, end});
+}
+
+void Region::UpdateBounds() {
+    if (m_bands.empty()) {
+        m_spans.clear();
+        m_left = m_right = 0;
+        return;
+    }
+    m_left = std::numeric_limits<LONG>::max();
+    m_right = std::numeric_limits<LONG>::min();
+    for (const Band& band : m_bands) {
+        m_left = std::min(m_left, m_spans[band.begin].left);
+        m_right = std::max(m_right, m_spans[band.end - 1].right);
+    }
+}
+
 Region Region::FromRect(const RECT& rect) {
     Region region;
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
         return region;
     }
-    region.m_top = rect.top;
-    region.m_rows.assign(static_cast<size_t>(rect.bottom - rect.top),
-                         Spans{{rect.left, rect.right}});
-    region.Normalize();
+    region.m_spans.push_back({rect.left, rect.right});
+    region.m_bands.push_back(Band{rect.top, rect.bottom, 0, 1});
+    region.m_left = rect.left;
+    region.m_right = rect.right;
     return region;
 }
 
@@ -102,7 +142,6 @@ Region Region::FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeig
     }
     const double rx = std::clamp(ellipseWidth / 2.0, 0.0, width / 2);
     const double ry = std::clamp(ellipseHeight / 2.0, 0.0, height / 2);
-    region.m_top = rect.top;
     for (LONG y = rect.top; y < rect.bottom; ++y) {
         const double centre = y + 0.5;
         double dy = 0;
@@ -117,9 +156,13 @@ Region Region::FromRoundRect(const RECT& rect, int ellipseWidth, int ellipseHeig
             inset = rx - rx * std::sqrt(1.0 - t * t);
         }
         const auto [left, right] = PixelsCovered(rect.left + inset, rect.right - inset);
-        region.m_rows.push_back(right > left ? Spans{{left, right}} : Spans{});
+        const size_t begin = region.m_spans.size();
+        if (right > left) {
+            region.m_spans.push_back({left, right});
+        }
+        region.CloseBand(y, y + 1, begin);
     }
-    region.Normalize();
+    region.UpdateBounds();
     return region;
 }
 
@@ -133,14 +176,14 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
         top = std::min(top, points[i].y);
         bottom = std::max(bottom, points[i].y);
     }
-    region.m_top = top;
     struct Crossing {
         double x;
         int direction;
     };
+    std::vector<Crossing> crossings;
     for (LONG y = top; y < bottom; ++y) {
         const double centre = y + 0.5;
-        std::vector<Crossing> crossings;
+        crossings.clear();
         for (int i = 0; i < count; ++i) {
             const POINT& a = points[i];
             const POINT& b = points[(i + 1) % count];
@@ -168,79 +211,67 @@ Region Region::FromPolygon(const POINT* points, int count, int fillMode) {
                 spans.push_back({left, right});
             }
         }
-        region.m_rows.push_back(Canonical(spans));
+        const size_t begin = region.m_spans.size();
+        const Spans canonical = Canonical(std::move(spans));
+        region.m_spans.insert(region.m_spans.end(), canonical.begin(), canonical.end());
+        region.CloseBand(y, y + 1, begin);
     }
-    region.Normalize();
+    region.UpdateBounds();
     return region;
 }
 
 Region Region::Combine(const Region& first, const Region& second, int mode) {
     Region result;
-    if (first.IsEmpty() && second.IsEmpty()) {
-        return result;
-    }
-    LONG top, bottom;
-    if (first.IsEmpty()) {
-        top = second.m_top;
-        bottom = second.m_top + static_cast<LONG>(second.m_rows.size());
-    } else if (second.IsEmpty()) {
-        top = first.m_top;
-        bottom = first.m_top + static_cast<LONG>(first.m_rows.size());
-    } else {
-        top = std::min(first.m_top, second.m_top);
-        bottom = std::max(first.m_top + static_cast<LONG>(first.m_rows.size()),
-                          second.m_top + static_cast<LONG>(second.m_rows.size()));
-    }
-    static const Spans none;
-    auto row = [](const Region& region, LONG y) -> const Spans& {
-        const LONG index = y - region.m_top;
-        if (region.IsEmpty() || index < 0 || index >= static_cast<LONG>(region.m_rows.size())) {
-            return none;
+    result.m_bands.reserve(first.m_bands.size() + second.m_bands.size());
+    result.m_spans.reserve(first.m_spans.size() + second.m_spans.size());
+    // Sweep the rows at every band edge of either region; between two edges each region has one
+    // span list (or none), so a stretch of rows is combined once.
+    size_t ia = 0, ib = 0;
+    const size_t countA = first.m_bands.size();
+    const size_t countB = second.m_bands.size();
+    LONG y = std::numeric_limits<LONG>::min();
+    while (ia < countA || ib < countB) {
+        constexpr LONG never = std::numeric_limits<LONG>::max();
+        const Band* bandA = ia < countA ? &first.m_bands[ia] : nullptr;
+        const Band* bandB = ib < countB ? &second.m_bands[ib] : nullptr;
+        if ((bandA == nullptr || bandA->top > y) && (bandB == nullptr || bandB->top > y)) {
+            // Rows in neither region: go on at the next band's top.
+            y = std::min(bandA ? bandA->top : never, bandB ? bandB->top : never);
         }
-        return region.m_rows[static_cast<size_t>(index)];
-    };
-    result.m_top = top;
-    for (LONG y = top; y < bottom; ++y) {
-        result.m_rows.push_back(CombineSpans(row(first, y), row(second, y), mode));
+        const bool inA = bandA != nullptr && bandA->top <= y;
+        const bool inB = bandB != nullptr && bandB->top <= y;
+        const LONG nextA = bandA == nullptr ? never : (inA ? bandA->bottom : bandA->top);
+        const LONG nextB = bandB == nullptr ? never : (inB ? bandB->bottom : bandB->top);
+        const LONG next = std::min(nextA, nextB);
+        const size_t begin = result.m_spans.size();
+        CombineSpans(inA ? &first.m_spans[bandA->begin] : nullptr,
+                     inA ? bandA->end - bandA->begin : 0,
+                     inB ? &second.m_spans[bandB->begin] : nullptr,
+                     inB ? bandB->end - bandB->begin : 0, mode, result.m_spans);
+        result.CloseBand(y, next, begin);
+        y = next;
+        if (inA && bandA->bottom == y) {
+            ++ia;
+        }
+        if (inB && bandB->bottom == y) {
+            ++ib;
+        }
     }
-    result.Normalize();
+    result.UpdateBounds();
     return result;
 }
 
-void Region::Normalize() {
-    size_t first = 0;
-    while (first < m_rows.size() && m_rows[first].empty()) {
-        ++first;
-    }
-    size_t end = m_rows.size();
-    while (end > first && m_rows[end - 1].empty()) {
-        --end;
-    }
-    if (first == end) {
-        m_rows.clear();
-        m_top = m_left = m_right = 0;
-        return;
-    }
-    m_rows = std::vector<Spans>(m_rows.begin() + static_cast<long>(first),
-                                m_rows.begin() + static_cast<long>(end));
-    m_top += static_cast<LONG>(first);
-    m_left = m_rows.front().front().left;
-    m_right = m_rows.front().back().right;
-    for (const Spans& spans : m_rows) {
-        if (!spans.empty()) {
-            m_left = std::min(m_left, spans.front().left);
-            m_right = std::max(m_right, spans.back().right);
-        }
-    }
-}
-
 bool Region::Contains(int x, int y) const {
-    const LONG index = y - m_top;
-    if (IsEmpty() || index < 0 || index >= static_cast<LONG>(m_rows.size())) {
+    if (IsEmpty() || x < m_left || x >= m_right) {
         return false;
     }
-    for (const Span& span : m_rows[static_cast<size_t>(index)]) {
-        if (x >= span.left && x < span.right) {
+    const auto band = std::upper_bound(m_bands.begin(), m_bands.end(), y,
+                                       [](LONG row, const Band& b) { return row < b.bottom; });
+    if (band == m_bands.end() || y < band->top) {
+        return false;
+    }
+    for (size_t i = band->begin; i < band->end; ++i) {
+        if (x >= m_spans[i].left && x < m_spans[i].right) {
             return true;
         }
     }
@@ -251,43 +282,32 @@ RECT Region::Bounds() const {
     if (IsEmpty()) {
         return RECT{};
     }
-    return RECT{m_left, m_top, m_right, m_top + static_cast<LONG>(m_rows.size())};
+    return RECT{m_left, m_bands.front().top, m_right, m_bands.back().bottom};
 }
 
 void Region::Offset(int dx, int dy) {
     if (IsEmpty()) {
         return;
     }
-    m_top += dy;
     m_left += dx;
     m_right += dx;
-    for (Spans& spans : m_rows) {
-        for (Span& span : spans) {
-            span.left += dx;
-            span.right += dx;
-        }
+    for (Band& band : m_bands) {
+        band.top += dy;
+        band.bottom += dy;
+    }
+    for (Span& span : m_spans) {
+        span.left += dx;
+        span.right += dx;
     }
 }
 
 std::vector<RECT> Region::Rectangles() const {
     std::vector<RECT> result;
-    size_t row = 0;
-    while (row < m_rows.size()) {
-        size_t end = row + 1;
-        auto same = [](const Spans& a, const Spans& b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                              [](const Span& p, const Span& q) {
-                                  return p.left == q.left && p.right == q.right;
-                              });
-        };
-        while (end < m_rows.size() && same(m_rows[end], m_rows[row])) {
-            ++end;
+    result.reserve(m_spans.size());
+    for (const Band& band : m_bands) {
+        for (size_t i = band.begin; i < band.end; ++i) {
+            result.push_back(RECT{m_spans[i].left, band.top, m_spans[i].right, band.bottom});
         }
-        for (const Span& span : m_rows[row]) {
-            result.push_back(RECT{span.left, m_top + static_cast<LONG>(row), span.right,
-                                  m_top + static_cast<LONG>(end)});
-        }
-        row = end;
     }
     return result;
 }
@@ -296,12 +316,11 @@ int Region::Complexity() const {
     if (IsEmpty()) {
         return NULLREGION;
     }
-    return Rectangles().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return m_spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 bool Region::operator==(const Region& other) const {
-    return Rectangles().size() == other.Rectangles().size() &&
-           Combine(*this, other, RGN_XOR).IsEmpty();
+    return m_bands == other.m_bands && m_spans == other.m_spans;
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {

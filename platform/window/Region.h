@@ -11,6 +11,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstddef>
 #include <vector>
 
 // Polygon fill modes.
@@ -28,13 +29,17 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
-// The value type behind a region handle: for every row of its bounding box, the sorted and
-// disjoint pixel spans [left, right) that belong to it.
+// The value type behind a region handle, kept as y-x bands: a band is a run of rows [top, bottom)
+// sharing the same sorted, disjoint, non-touching pixel spans [left, right). Bands are sorted
+// top to bottom and never empty, and two bands that touch vertically never have equal spans, so
+// every set of pixels has exactly one form: rectangles and typical window shapes cost a couple of
+// allocations, and equality is a comparison of the two forms.
 class Region {
 public:
     struct Span {
         LONG left;
         LONG right;
+        bool operator==(const Span&) const = default;
     };
 
     Region() = default;
@@ -47,26 +52,37 @@ public:
     // The result of a CombineRgn mode (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF).
     static Region Combine(const Region& first, const Region& second, int mode);
 
-    bool IsEmpty() const { return m_rows.empty(); }
+    bool IsEmpty() const { return m_bands.empty(); }
     bool Contains(int x, int y) const;
     // The smallest rectangle holding every pixel; empty for an empty region.
     RECT Bounds() const;
     void Offset(int dx, int dy);
-    // Disjoint rectangles covering exactly the region, each one pixel row high at most where
-    // rows differ (rows with equal spans are merged).
+    // Disjoint rectangles covering exactly the region: one per span of every band, top to bottom
+    // and left to right. Rows with equal spans share a rectangle only where they form one band.
     std::vector<RECT> Rectangles() const;
     // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
     int Complexity() const;
     bool operator==(const Region& other) const;
 
 private:
-    void Normalize();
+    struct Band {
+        LONG top;
+        LONG bottom;
+        // The band's spans are m_spans[begin, end).
+        std::size_t begin;
+        std::size_t end;
+        bool operator==(const Band&) const = default;
+    };
 
-    LONG m_top = 0;
+    // Closes the band [top, bottom) whose spans were appended to m_spans from index begin on:
+    // an empty band is dropped, one equal to the band just above and touching it extends that.
+    void CloseBand(LONG top, LONG bottom, std::size_t begin);
+    void UpdateBounds();
+
+    std::vector<Band> m_bands;
+    std::vector<Span> m_spans;
     LONG m_left = 0;
     LONG m_right = 0;
-    // m_rows[i] are the spans of row m_top + i; the first and last rows are not empty.
-    std::vector<std::vector<Span>> m_rows;
 };
 
 struct HRGN__ {
