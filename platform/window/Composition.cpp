@@ -61,6 +61,22 @@ void GrowRect(RECT& changed, bool& any, LONG left, LONG top, LONG right, LONG bo
     changed.bottom = std::max(changed.bottom, bottom);
 }
 
+// The index of the first pixel where two runs of `count` pixels differ, or `count`. Most rows of a
+// repaint come back unchanged, so whole blocks are compared with memcmp (which the C library
+// vectorises) and only the block with a difference is searched pixel by pixel.
+LONG FirstDifference(const std::uint32_t* shown, const std::uint32_t* from, LONG count) {
+    constexpr LONG block = 64;
+    LONG first = 0;
+    while (first + block <= count &&
+           std::memcmp(shown + first, from + first, block * sizeof(std::uint32_t)) == 0) {
+        first += block;
+    }
+    while (first < count && shown[first] == from[first]) {
+        ++first;
+    }
+    return first;
+}
+
 // Copies the pixels that `rowAt(x, y)` points to (a run of pixels from x on) for the points of
 // `target` (top-level client coordinates) into the top-level surface, and returns the bounding
 // rectangle of those that changed. A paint usually changes few of the pixels it covers, so each
@@ -79,10 +95,7 @@ RECT CopyIntoSurface(const PaintSurface& surface, const Region& target, RowAt ro
             const std::uint32_t* from = rowAt(left, y);
             std::uint32_t* shown = &surface.At(left, y);
             const LONG count = right - left;
-            LONG first = 0;
-            while (first < count && shown[first] == from[first]) {
-                ++first;
-            }
+            LONG first = FirstDifference(shown, from, count);
             if (first == count) {
                 continue;
             }
@@ -244,6 +257,41 @@ void ReleaseDrawingPixels(std::vector<std::uint32_t>&& pixels) {
     }
 }
 
+// The window's client top-left corner in its top-level window's client coordinates, as ShownArea
+// gives it, without working out the area.
+POINT ClientOriginInTopLevel(HWND window) {
+    POINT origin{0, 0};
+    for (const WindowState* state = WS::State(window); state != nullptr && !WS::IsTopLevel(*state);
+         state = WS::State(state->parent)) {
+        const POINT offset = ClientOffset(*state);
+        origin.x += offset.x;
+        origin.y += offset.y;
+    }
+    return origin;
+}
+
+// Row y, pixels [from, to), of a drawing buffer set to what the top-level surface shows under it
+// (the window's client area at `origin` there), and to `background` off the surface.
+void CopyShownRow(DrawingBuffer& drawing, std::uint32_t background, const PaintSurface& shown,
+                  POINT origin, LONG y, LONG from, LONG to) {
+    if (from >= to) {
+        return;
+    }
+    std::uint32_t* row = &drawing.pixels[static_cast<std::size_t>(y) * drawing.width];
+    const LONG shownY = y + origin.y;
+    LONG copyFrom = std::max<LONG>(from, -origin.x);
+    LONG copyTo = std::min<LONG>(to, shown.width - origin.x);
+    if (shown.pixels == nullptr || shownY < 0 || shownY >= shown.height || copyFrom >= copyTo) {
+        copyFrom = copyTo = to;
+    }
+    std::fill(row + from, row + copyFrom, background);
+    if (copyTo > copyFrom) {
+        std::memcpy(row + copyFrom, &shown.At(copyFrom + origin.x, shownY),
+                    static_cast<std::size_t>(copyTo - copyFrom) * sizeof(std::uint32_t));
+    }
+    std::fill(row + copyTo, row + to, background);
+}
+
 } // namespace
 
 HWND WindowSystem::TopLevelOf(HWND window) {
@@ -301,35 +349,36 @@ PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
         drawing->height = std::max<LONG>(0, state->client.bottom - state->client.top);
         drawing->pixels = TakeDrawingPixels(static_cast<std::size_t>(drawing->width) *
                                             static_cast<std::size_t>(drawing->height));
-        // What the top-level window shows there now: the window's own last picture with its
-        // parent's and lower siblings' pixels wherever it left them alone; the window's
-        // background where the top-level surface does not reach.
-        const WindowState* topState = State(TopLevelOf(window));
-        const PaintSurface shown =
-            topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
-        POINT origin;
-        ShownArea(window, Extent::Client, &origin);
-        for (int y = 0; y < drawing->height; ++y) {
-            std::uint32_t* row = &drawing->pixels[static_cast<std::size_t>(y) * drawing->width];
-            const int shownY = y + origin.y;
-            int from = std::max<int>(0, -origin.x);
-            int to = std::min<int>(drawing->width, shown.width - origin.x);
-            if (shown.pixels == nullptr || shownY < 0 || shownY >= shown.height || from >= to) {
-                from = to = 0;
-            }
-            std::fill(row, row + from, state->background);
-            if (to > from) {
-                std::memcpy(row + from, &shown.At(from + origin.x, shownY),
-                            static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
-            }
-            std::fill(row + to, row + drawing->width, state->background);
-        }
         state->drawing = std::move(drawing);
     }
     DrawingBuffer& drawing = *state->drawing;
     ++drawing.users;
+    const RECT before = drawing.area.Bounds();
     const Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
     drawing.area = Region::Combine(drawing.area, Region::Combine(area, inside, RGN_AND), RGN_OR);
+    // Only the pixels inside the areas' bounding box can reach the screen, so only those start as
+    // what the top-level window shows there now: the window's own last picture with its parent's
+    // and lower siblings' pixels wherever it left them alone, and the window's background where
+    // the top-level surface does not reach. A later context that widens the box gets the rows and
+    // columns it adds.
+    const RECT after = drawing.area.Bounds();
+    if (!IsEmptyRect(after) &&
+        (IsEmptyRect(before) || after.left < before.left || after.top < before.top ||
+         after.right > before.right || after.bottom > before.bottom)) {
+        const WindowState* topState = State(TopLevelOf(window));
+        const PaintSurface shown =
+            topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
+        const POINT origin = ClientOriginInTopLevel(window);
+        for (LONG y = after.top; y < after.bottom; ++y) {
+            if (IsEmptyRect(before) || y < before.top || y >= before.bottom) {
+                CopyShownRow(drawing, state->background, shown, origin, y, after.left, after.right);
+            } else {
+                CopyShownRow(drawing, state->background, shown, origin, y, after.left, before.left);
+                CopyShownRow(drawing, state->background, shown, origin, y, before.right,
+                             after.right);
+            }
+        }
+    }
     if (drawing.pixels.empty()) {
         return PaintSurface{};
     }
