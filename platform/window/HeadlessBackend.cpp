@@ -59,6 +59,13 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
     m_hostedKinds[HostedKind::Edit] = [](const HostedControlSpec& spec) {
         return std::make_unique<Edit>(spec.window, spec.style);
     };
+    m_hostedKinds[HostedKind::ToolTip] = [](const HostedControlSpec&) {
+        return std::make_unique<ToolTip>();
+    };
+}
+
+SIZE HeadlessBackend::ToolTip::TextBoxSize() const {
+    return SIZE{6 * static_cast<LONG>(m_text.size()) + 8, 18};
 }
 
 int& HeadlessBackend::RaiseCounter() {

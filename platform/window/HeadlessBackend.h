@@ -6,6 +6,7 @@
 // timer or a wake-up.
 
 #include "platform/window/HostedEdit.h"
+#include "platform/window/HostedToolTip.h"
 #include "platform/window/WindowBackend.h"
 
 #include <condition_variable>
@@ -89,6 +90,18 @@ public:
         std::size_t m_caret = 0;
         std::size_t m_limit = 30000;
     };
+    // The headless tooltip box: keeps its text and measures it as a 12-pixel CJK font would, 6
+    // pixels a GBK byte, plus 4 pixels of margin and border on each side; 18 pixels high.
+    class ToolTip final : public Hosted<IHostedToolTip> {
+    public:
+        ToolTip() { record.kind = HostedKind::ToolTip; }
+        void SetText(const std::string& gbk) override { m_text = gbk; }
+        SIZE TextBoxSize() const override;
+        const std::string& Text() const { return m_text; }
+
+    private:
+        std::string m_text;
+    };
     using HostedFactory = std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&)>;
 
     explicit HeadlessBackend(SIZE screen = SIZE{1024, 768});
@@ -99,6 +112,9 @@ public:
     IHostedControl* HostedControl(HWND window) const;
     const HostedRecord* HostedRecordOf(HWND window) const;
     Edit* HostedEdit(HWND window) const { return dynamic_cast<Edit*>(HostedControl(window)); }
+    ToolTip* HostedToolTip(HWND window) const {
+        return dynamic_cast<ToolTip*>(HostedControl(window));
+    }
     // Adds or replaces the double of a kind.
     void RegisterHostedKind(HostedKind kind, HostedFactory factory);
 

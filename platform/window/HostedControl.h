@@ -36,7 +36,8 @@
 #include "platform/window/Region.h"
 
 enum class HostedKind {
-    Edit, // platform/window/HostedEdit.h
+    Edit,    // platform/window/HostedEdit.h
+    ToolTip, // platform/window/HostedToolTip.h
 };
 
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.

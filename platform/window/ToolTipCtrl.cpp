@@ -1,5 +1,7 @@
 #include "platform/window/ToolTipCtrl.h"
 
+#include "platform/window/HostedToolTip.h"
+
 #include <vector>
 
 namespace {
@@ -17,8 +19,23 @@ constexpr int tipPixelsPerByte = 7;
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
     const RECT none{0, 0, 0, 0};
-    return CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP | style,
-                    none, parent, 0);
+    if (!CreateEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP | style, none,
+                  parent, 0)) {
+        return FALSE;
+    }
+    // Without the box the tip still keeps time and tools; it only shows no text.
+    CreateHostedControl(HostedKind::ToolTip, {});
+    return TRUE;
+}
+
+void CToolTipCtrl::Place(const std::string& text, POINT topLeft, UINT flags) {
+    SetWindowText(text.c_str());
+    SIZE size{tipPixelsPerByte * static_cast<LONG>(text.size()) + 6, tipHeight};
+    if (auto* box = dynamic_cast<IHostedToolTip*>(GetHostedControl())) {
+        box->SetText(text);
+        size = box->TextBoxSize();
+    }
+    SetWindowPos(&wndTopMost, topLeft.x, topLeft.y, size.cx, size.cy, flags | SWP_NOACTIVATE);
 }
 
 CToolTipCtrl::Tool* CToolTipCtrl::FindTool(HWND window) {
@@ -50,7 +67,9 @@ void CToolTipCtrl::UpdateTipText(LPCTSTR gbkText, CWnd* window) {
     if (Tool* tool = FindTool(window->GetSafeHwnd())) {
         tool->text = gbkText ? gbkText : "";
         if (m_current == tool->window && IsWindowVisible()) {
-            SetWindowText(tool->text.c_str());
+            CRect placed;
+            GetWindowRect(&placed);
+            Place(tool->text, placed.TopLeft(), 0);
         }
     }
 }
@@ -135,10 +154,7 @@ void CToolTipCtrl::Show() {
     KillTimer(initialTimer);
     POINT cursor{};
     GetCursorPos(&cursor);
-    SetWindowText(tool->text.c_str());
-    const int width = tipPixelsPerByte * static_cast<int>(tool->text.size()) + 6;
-    SetWindowPos(&wndTopMost, cursor.x, cursor.y + tipBelowPointer, width, tipHeight,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Place(tool->text, POINT{cursor.x, cursor.y + tipBelowPointer}, SWP_SHOWWINDOW);
     SetTimer(showTimer, showTimeMs);
 }
 

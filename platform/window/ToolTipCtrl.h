@@ -7,8 +7,9 @@
 // it, and after a click or the time-out the tip stays away until the pointer has left the tool.
 // A disabled tool window shows its tip like any other.
 //
-// The tip carries its text as its window text; it is drawn by the layer as a plain box and
-// sized at 7 pixels per byte, as the layer does not measure text.
+// The tip carries its text as its window text. Its inside is a hosted tooltip box
+// (platform/window/HostedToolTip.h) that draws the text and measures it; the window is sized to
+// fit. On a backend without that kind the window stays a plain box, 7 pixels per byte wide.
 
 #include "platform/window/Wnd.h"
 
@@ -49,6 +50,8 @@ private:
     };
     Tool* FindTool(HWND window);
     void Show();
+    // Puts `text` into the window and its box and sizes the window to it at `topLeft`.
+    void Place(const std::string& text, POINT topLeft, UINT flags);
     void Arm(HWND tool);
     void Forget(); // hidden, no tool under watch
 

@@ -103,6 +103,16 @@ protected:
     }
     std::uint32_t Shown() { return harness.PixelAt(button->GetSafeHwnd(), 20, 15); }
     HWND Button() const { return button->GetSafeHwnd(); }
+    // The text the button's tooltip box shows, "" while it is hidden.
+    std::string TipShows() {
+        const HWND tip = button->GetToolTip()->GetSafeHwnd();
+        const HeadlessBackend::ToolTip* box = harness.Backend().HostedToolTip(tip);
+        const HeadlessBackend::HostedRecord* record = harness.Backend().HostedRecordOf(tip);
+        if (box == nullptr || record == nullptr) {
+            return "(no box)";
+        }
+        return record->visible ? box->Text() : "";
+    }
 
     HeadlessWindowHarness harness;
     PressRecorder parent;
@@ -222,12 +232,14 @@ TEST_F(BitmapViewerTest, TooltipShowsAfterTheDelayOnlyWhileRelayIsOn) {
         EXPECT_FALSE(tip->IsWindowVisible());
         harness.Advance(20);
         EXPECT_EQ(c.shown, tip->IsWindowVisible() != FALSE);
+        EXPECT_EQ(c.shown ? "投降" : "", TipShows());
         if (c.shown) {
             EXPECT_EQ("投降", tip->GetWindowTextString());
             // Leaving the button takes the tip away.
             harness.MouseMove(parent, POINT{200, 150});
             harness.Advance(200);
             EXPECT_FALSE(tip->IsWindowVisible());
+            EXPECT_EQ("", TipShows());
         }
     }
 }
@@ -239,8 +251,10 @@ TEST_F(BitmapViewerTest, TooltipHidesOnClickAndAtTheEndOfItsShowTime) {
     harness.MouseMove(Button(), POINT{5, 5});
     harness.Advance(CToolTipCtrl::initialDelayMs + 10);
     ASSERT_TRUE(tip->IsWindowVisible());
+    EXPECT_EQ("离开", TipShows());
     harness.Click(Button(), POINT{5, 5});
     EXPECT_FALSE(tip->IsWindowVisible());
+    EXPECT_EQ("", TipShows());
     // No new tip until the pointer has left the button.
     harness.MouseMove(Button(), POINT{6, 6});
     harness.Advance(CToolTipCtrl::initialDelayMs + 10);
@@ -250,8 +264,10 @@ TEST_F(BitmapViewerTest, TooltipHidesOnClickAndAtTheEndOfItsShowTime) {
     harness.MouseMove(Button(), POINT{5, 5});
     harness.Advance(CToolTipCtrl::initialDelayMs + 10);
     ASSERT_TRUE(tip->IsWindowVisible());
+    EXPECT_EQ("离开", TipShows());
     harness.Advance(CToolTipCtrl::showTimeMs);
     EXPECT_FALSE(tip->IsWindowVisible());
+    EXPECT_EQ("", TipShows());
 }
 
 TEST_F(BitmapViewerTest, ParentThatDeletesTheButtonOnItsPressIsSafe) {

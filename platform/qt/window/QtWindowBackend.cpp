@@ -4,6 +4,7 @@
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtHostedControl.h"
 #include "platform/qt/window/QtHostedEdit.h"
+#include "platform/qt/window/QtHostedToolTip.h"
 #include "platform/window/WindowSystem.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +17,7 @@ QtWindowBackend::QtWindowBackend() {
     m_wakeTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_wakeTimer, &QTimer::timeout, [] {});
     m_hostedKinds[HostedKind::Edit] = CreateQtHostedEdit;
+    m_hostedKinds[HostedKind::ToolTip] = CreateQtHostedToolTip;
 }
 
 void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {

@@ -9,9 +9,12 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 #include "platform/window/MessageLoop.h"
+#include "platform/window/ToolTipCtrl.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,6 +285,79 @@ TEST(QtBackendTest, ExceptionsFromHandlersReachTheTraceNeverQtAndTheLoopGoesOn) 
         EXPECT_NE(all.find(part), std::string::npos) << part << " in\n" << all;
     }
     EXPECT_EQ(trace.Lines().size(), 3u) << all;
+}
+
+TEST(QtBackendTest, ToolTipShowsItsGbkTextInAMeasuredBoxOnTopWithoutTakingTheActivation) {
+    QtWindowHarness harness;
+    CWinApp app;
+    RecordingWindow frame, tool;
+    frame.fill = background;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, Rect(100, 100, 300, 200),
+                               nullptr, 0));
+    app.m_pMainWnd = &frame;
+    ASSERT_TRUE(tool.Create(nullptr, "", WS_CHILD | WS_VISIBLE, Rect(20, 20, 80, 30), &frame, 1));
+    frame.SetActiveWindow();
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(nullptr, TTS_ALWAYSTIP));
+    const char* const forcedExit = "\xC7\xBF\xD0\xD0\xCD\xCB\xB3\xF6"; // GBK
+    ASSERT_TRUE(tip.AddTool(&tool, forcedExit));
+    harness.MouseMove(tool, POINT{5, 5});
+    MSG move{};
+    move.hwnd = tool.GetSafeHwnd();
+    move.message = WM_MOUSEMOVE;
+    tip.RelayEvent(&move);
+    harness.Advance(CToolTipCtrl::initialDelayMs);
+
+    NativeWidget* widget = QtWindowBackend::WidgetOf(tip.GetSafeHwnd());
+    auto* label = qobject_cast<QLabel*>(QtWindowBackend::HostedWidgetOf(tip.GetSafeHwnd()));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QString::fromUtf8("强行退出"));
+    EXPECT_TRUE(StaysOnTop(widget));
+    EXPECT_TRUE(widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(widget->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(CWnd::GetActiveWindow(), &frame);
+    // Below the pointer, as large as Qt measures the text in its frame.
+    CRect placed;
+    tip.GetWindowRect(&placed);
+    EXPECT_EQ(placed.TopLeft(), CPoint(125, 145));
+    EXPECT_EQ(QSize(placed.Width(), placed.Height()), label->sizeHint());
+    EXPECT_GT(placed.Width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    EXPECT_EQ(label->geometry(), QRect(0, 0, placed.Width(), placed.Height()));
+
+    const QString folder = QStringLiteral(JUNQI_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string path = (folder + QStringLiteral("/tooltip.png")).toStdString();
+    ASSERT_TRUE(harness.SaveGrab(tip.GetSafeHwnd(), path));
+    const QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(placed.Width(), placed.Height()));
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    for (const QPoint& p : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, 5)}) {
+        EXPECT_EQ(image.pixel(p), qRgb(0, 0, 0)) << "border at " << p.x() << "," << p.y();
+    }
+    for (const QPoint& p : {QPoint(1, 1), QPoint(right - 1, bottom - 1)}) {
+        EXPECT_EQ(image.pixel(p), qRgb(255, 255, 225)) << "background at " << p.x() << "," << p.y();
+    }
+    auto darkPixels = [&](int left, int width) {
+        int dark = 0;
+        for (int y = 2; y < bottom - 1; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                dark += qGray(image.pixel(x, y)) < 96;
+            }
+        }
+        return dark;
+    };
+    const int half = (image.width() - 4) / 2;
+    EXPECT_GT(darkPixels(2, half), 20) << "the first two characters";
+    EXPECT_GT(darkPixels(2 + half, half), 20) << "the last two characters";
+
+    tip.Pop();
+    EXPECT_FALSE(widget->isVisible());
+    app.m_pMainWnd = nullptr;
 }
 
 } // namespace
