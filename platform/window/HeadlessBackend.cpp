@@ -62,6 +62,9 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
     m_hostedKinds[HostedKind::ToolTip] = [](const HostedControlSpec&) {
         return std::make_unique<ToolTip>();
     };
+    m_hostedKinds[HostedKind::ListView] = [](const HostedControlSpec& spec) {
+        return std::make_unique<ListView>(spec.style);
+    };
 }
 
 SIZE HeadlessBackend::ToolTip::TextBoxSize() const {

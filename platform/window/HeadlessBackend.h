@@ -6,7 +6,9 @@
 // timer or a wake-up.
 
 #include "platform/window/HostedEdit.h"
+#include "platform/window/HostedListView.h"
 #include "platform/window/HostedToolTip.h"
+#include "platform/window/Messages.h"
 #include "platform/window/WindowBackend.h"
 
 #include <condition_variable>
@@ -102,6 +104,30 @@ public:
     private:
         std::string m_text;
     };
+    // The headless list view: the table as the user would read it, the font and the border.
+    class ListView final : public Hosted<IHostedListView> {
+    public:
+        explicit ListView(DWORD style) : m_border((style & WS_BORDER) != 0) {}
+        bool Border() const { return m_border; }
+        const HostedListFont& Font() const { return m_font; }
+
+        int InsertColumn(int index, const std::string& gbk, int format, int width) override {
+            return m_table.InsertColumn(index, gbk, format, width);
+        }
+        int InsertItem(int index, const std::string& gbk) override {
+            return m_table.InsertItem(index, gbk);
+        }
+        bool SetItemText(int item, int subItem, const std::string& gbk) override {
+            return m_table.SetItemText(item, subItem, gbk);
+        }
+        const ListViewTable& Table() const override { return m_table; }
+        void SetFont(const HostedListFont& font) override { m_font = font; }
+
+    private:
+        bool m_border;
+        HostedListFont m_font;
+        ListViewTable m_table;
+    };
     using HostedFactory = std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&)>;
 
     explicit HeadlessBackend(SIZE screen = SIZE{1024, 768});
@@ -114,6 +140,9 @@ public:
     Edit* HostedEdit(HWND window) const { return dynamic_cast<Edit*>(HostedControl(window)); }
     ToolTip* HostedToolTip(HWND window) const {
         return dynamic_cast<ToolTip*>(HostedControl(window));
+    }
+    ListView* HostedListView(HWND window) const {
+        return dynamic_cast<ListView*>(HostedControl(window));
     }
     // Adds or replaces the double of a kind.
     void RegisterHostedKind(HostedKind kind, HostedFactory factory);

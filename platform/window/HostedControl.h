@@ -36,8 +36,9 @@
 #include "platform/window/Region.h"
 
 enum class HostedKind {
-    Edit,    // platform/window/HostedEdit.h
-    ToolTip, // platform/window/HostedToolTip.h
+    Edit,     // platform/window/HostedEdit.h
+    ListView, // platform/window/HostedListView.h
+    ToolTip,  // platform/window/HostedToolTip.h
 };
 
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.

@@ -4,6 +4,7 @@
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtHostedControl.h"
 #include "platform/qt/window/QtHostedEdit.h"
+#include "platform/qt/window/QtHostedListView.h"
 #include "platform/qt/window/QtHostedToolTip.h"
 #include "platform/window/WindowSystem.h"
 
@@ -18,6 +19,7 @@ QtWindowBackend::QtWindowBackend() {
     QObject::connect(&m_wakeTimer, &QTimer::timeout, [] {});
     m_hostedKinds[HostedKind::Edit] = CreateQtHostedEdit;
     m_hostedKinds[HostedKind::ToolTip] = CreateQtHostedToolTip;
+    m_hostedKinds[HostedKind::ListView] = CreateQtHostedListView;
 }
 
 void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {
