@@ -62,8 +62,9 @@ class ReportTable final : public QTableWidget {
 public:
     ReportTable(HWND window, bool border, QWidget* parent)
         : QTableWidget(parent), m_window(window) {
-        setFrameShape(border ? QFrame::Box : QFrame::NoFrame);
-        setLineWidth(1);
+        // A style sheet keeps the frame at exactly one pixel, whatever the style draws.
+        setStyleSheet(border ? QStringLiteral("QTableWidget { border: 1px solid black; }")
+                             : QStringLiteral("QTableWidget { border: none; }"));
         setShowGrid(false);
         setWordWrap(false);
         setTextElideMode(Qt::ElideNone);
