@@ -3,6 +3,7 @@
 // windows from. Rectangles are in dialog units (x, y, width, height), texts are GBK.
 
 #include "platform/base/WinTypes.h"
+#include "platform/ui/Menu.h"
 #include "platform/window/HostedEdit.h"
 #include "platform/window/Messages.h"
 
@@ -51,16 +52,6 @@ struct DialogTemplate {
 const DialogTemplate* FindDialogTemplate(UINT id);
 const std::vector<DialogTemplate>& AllDialogTemplates();
 
-struct MenuItem {
-    UINT id;          // 0 for a pop-up or a separator
-    const char* text; // nullptr for a separator
-    std::vector<MenuItem> popup;
-};
-
-struct MenuTemplate {
-    UINT id;
-    std::vector<MenuItem> items; // the top-level items: pop-ups here
-};
-
+// The menu resources (platform/ui/Menu.h), registered with the layer by InstallModuleResources.
 const MenuTemplate* FindMenuTemplate(UINT id);
 const std::vector<MenuTemplate>& AllMenuTemplates();

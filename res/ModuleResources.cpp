@@ -1,6 +1,8 @@
 #include "res/ModuleResources.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/ui/Menu.h"
+#include "res/DialogTemplates.h"
 #include "res/EmbeddedFiles.h"
 
 #include <cstring>
@@ -107,4 +109,5 @@ void InstallModuleResources() {
         bytes.assign(file->data, file->data + file->size);
         return true;
     });
+    SetMenuTemplateSource(&FindMenuTemplate);
 }

@@ -34,5 +34,6 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size);
 const char* FindStringResource(UINT id);
 
 // Installs the loader through which LoadBitmap, LoadIcon and LoadImage reach the bitmaps and
-// icons above. Called once at start (and by tests); calling it again changes nothing.
+// icons above, and the menu resources for LoadMenu. Called once at start (and by tests); calling
+// it again changes nothing.
 void InstallModuleResources();

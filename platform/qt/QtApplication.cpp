@@ -4,11 +4,13 @@
 #include "platform/qt/net/QtSocketControl.h"
 #include "platform/qt/paint/QtPainting.h"
 #include "platform/qt/ui/QtFileDialogs.h"
+#include "platform/qt/ui/QtMenus.h"
 #include "platform/qt/ui/QtMessageBoxes.h"
 #include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FolderBrowser.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/window/Application.h"
 #include "platform/window/WindowSystem.h"
@@ -24,6 +26,7 @@ public:
         SetMessageBoxService(&m_messageBoxes);
         SetFileDialogService(&m_fileDialogs);
         SetFolderBrowserService(&m_fileDialogs);
+        SetMenuService(&m_menus);
         QtSocketControl::Install();
         InstallQtPainting();
     }
@@ -38,6 +41,7 @@ public:
         }
         UninstallQtPainting();
         SetSocketControlFactory(nullptr);
+        SetMenuService(nullptr);
         SetFolderBrowserService(nullptr);
         SetFileDialogService(nullptr);
         SetMessageBoxService(nullptr);
@@ -48,6 +52,7 @@ private:
     QtWindowBackend m_backend;
     QtMessageBoxes m_messageBoxes;
     QtFileDialogs m_fileDialogs;
+    QtMenus m_menus;
 };
 
 } // namespace

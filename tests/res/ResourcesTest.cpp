@@ -2,10 +2,12 @@
 #include "res/ModuleResources.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/ui/Menu.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -159,19 +161,33 @@ TEST(DialogTemplates, EveryTemplateAndItsControls) {
     EXPECT_EQ(FindDialogTemplate(138)->controls[0].style & WS_VISIBLE, 0u); // hidden OK
 }
 
-TEST(MenuTemplates, BoardAndPlayerListMenus) {
-    const MenuTemplate* board = FindMenuTemplate(134);
-    ASSERT_NE(board, nullptr);
-    ASSERT_EQ(board->items.size(), 1u);
-    EXPECT_STREQ(board->items[0].text, "SET");
-    std::vector<UINT> ids;
-    for (const MenuItem& item : board->items[0].popup)
-        ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<UINT>{65535, 32770, 32771, 32769}));
-    EXPECT_STREQ(board->items[0].popup[3].text, "音效");
-    ASSERT_NE(FindMenuTemplate(139), nullptr);
-    EXPECT_EQ(FindMenuTemplate(139)->items.size(), 1u);
-    EXPECT_EQ(FindMenuTemplate(140), nullptr);
+TEST(MenuTemplates, TheBoardAndPlayerListMenusLoadThroughTheLayer) {
+    InstallModuleResources();
+    CMenu board;
+    ASSERT_TRUE(board.LoadMenu(134));
+    ASSERT_EQ(board.GetMenuItemCount(), 1u);
+    char text[32];
+    EXPECT_EQ(board.GetMenuString(0, text, sizeof text, MF_BYPOSITION), 3);
+    EXPECT_STREQ(text, "SET");
+    CMenu* set = board.GetSubMenu(0);
+    ASSERT_NE(set, nullptr);
+    const struct {
+        UINT id;
+        const char* text;
+    } commands[] = {{65535, "退出"}, {32770, "设置"}, {32771, "帮助"}, {32769, "音效"}};
+    ASSERT_EQ(set->GetMenuItemCount(), std::size(commands));
+    for (int position = 0; position < static_cast<int>(std::size(commands)); ++position) {
+        EXPECT_EQ(set->GetMenuItemID(position), commands[position].id);
+        set->GetMenuString(static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, commands[position].text);
+    }
+
+    CMenu persons;
+    ASSERT_TRUE(persons.LoadMenu(139));
+    ASSERT_NE(persons.GetSubMenu(0), nullptr) << "the player list's pop-up exists, empty";
+    EXPECT_EQ(persons.GetSubMenu(0)->GetMenuItemCount(), 0u);
+    CMenu missing;
+    EXPECT_FALSE(missing.LoadMenu(140));
 }
 
 } // namespace
