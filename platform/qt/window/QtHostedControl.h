@@ -28,9 +28,12 @@ protected:
 template <class Interface> class QtHosted : public Interface, public QtHostedWidgetHolder {
 public:
     ~QtHosted() override { delete m_widget.data(); }
+    // The widget covers the client area and `m_frame` pixels around it, where a control that
+    // draws its own border (the list view) draws it.
     void SetGeometry(const RECT& r) override {
         if (m_widget) {
-            m_widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            m_widget->setGeometry(r.left - m_frame, r.top - m_frame, r.right - r.left + 2 * m_frame,
+                                  r.bottom - r.top + 2 * m_frame);
         }
     }
     void SetShownPart(const Region* part) override {
@@ -43,7 +46,7 @@ public:
         }
         QRegion mask;
         for (const RECT& r : part->Rectangles()) {
-            mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            mask += QRect(r.left + m_frame, r.top + m_frame, r.right - r.left, r.bottom - r.top);
         }
         m_widget->setMask(mask);
     }
@@ -74,6 +77,9 @@ public:
             m_widget->raise();
         }
     }
+
+protected:
+    int m_frame = 0;
 };
 
 // Keys a hosted control leaves to the layer: Tab and Shift+Tab, Escape, and Enter unless

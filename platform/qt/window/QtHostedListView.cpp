@@ -116,33 +116,11 @@ private:
 
 class QtHostedListView final : public QtHosted<IHostedListView> {
 public:
-    QtHostedListView(const HostedControlSpec& spec, QWidget& topLevel)
-        : m_border((spec.style & WS_BORDER) != 0 ? 1 : 0) {
-        m_table = new ReportTable(spec.window, m_border != 0, &topLevel);
+    QtHostedListView(const HostedControlSpec& spec, QWidget& topLevel) {
+        m_frame = (spec.style & WS_BORDER) != 0 ? 1 : 0;
+        m_table = new ReportTable(spec.window, m_frame != 0, &topLevel);
         m_widget = m_table;
         m_widget->hide();
-    }
-
-    // The widget also covers the border around the client area, where it draws its frame.
-    void SetGeometry(const RECT& r) override {
-        if (m_widget) {
-            m_widget->setGeometry(r.left - m_border, r.top - m_border,
-                                  r.right - r.left + 2 * m_border, r.bottom - r.top + 2 * m_border);
-        }
-    }
-    void SetShownPart(const Region* part) override {
-        if (!m_widget) {
-            return;
-        }
-        if (part == nullptr) {
-            m_widget->clearMask();
-            return;
-        }
-        QRegion mask;
-        for (const RECT& r : part->Rectangles()) {
-            mask += QRect(r.left + m_border, r.top + m_border, r.right - r.left, r.bottom - r.top);
-        }
-        m_widget->setMask(mask);
     }
 
     int InsertColumn(int index, const std::string& gbk, int format, int width) override {
@@ -212,7 +190,6 @@ private:
         return *cell;
     }
 
-    int m_border;
     QPointer<ReportTable> m_table;
     ListViewTable m_model;
 };
