@@ -56,14 +56,14 @@ private:
 };
 
 HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
-    m_hostedKinds[HostedKind::Edit] = [](const HostedControlSpec& spec) {
-        return std::make_unique<Edit>(spec.window, spec.style);
+    m_hostedKinds[HostedKind::Edit] = [](const HostedControlSpec& request) {
+        return std::make_unique<Edit>(request.window, request.style);
     };
     m_hostedKinds[HostedKind::ToolTip] = [](const HostedControlSpec&) {
         return std::make_unique<ToolTip>();
     };
-    m_hostedKinds[HostedKind::ListView] = [](const HostedControlSpec& spec) {
-        return std::make_unique<ListView>(spec.style);
+    m_hostedKinds[HostedKind::ListView] = [](const HostedControlSpec& request) {
+        return std::make_unique<ListView>(request.style);
     };
 }
 
@@ -90,10 +90,10 @@ void HeadlessBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory)
     m_hostedKinds[kind] = std::move(factory);
 }
 
-std::unique_ptr<IHostedControl> HeadlessBackend::CreateHostedControl(const HostedControlSpec& spec,
-                                                                     INativeWindow&) {
-    const auto it = m_hostedKinds.find(spec.kind);
-    return it != m_hostedKinds.end() ? it->second(spec) : nullptr;
+std::unique_ptr<IHostedControl>
+HeadlessBackend::CreateHostedControl(const HostedControlSpec& request, INativeWindow&) {
+    const auto it = m_hostedKinds.find(request.kind);
+    return it != m_hostedKinds.end() ? it->second(request) : nullptr;
 }
 
 // ---- the headless edit

@@ -149,7 +149,7 @@ public:
 
     std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                       const NativeWindowStyle& style) override;
-    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& request,
                                                         INativeWindow& topLevel) override;
     SIZE ScreenSize() const override { return m_screen; }
     void ProcessNativeEvents() override {}

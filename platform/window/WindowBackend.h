@@ -66,10 +66,10 @@ public:
     // The window system destroys owned windows before their owner.
     virtual std::unique_ptr<INativeWindow> CreateNativeWindow(HWND window, INativeWindow* owner,
                                                               const NativeWindowStyle& style) = 0;
-    // A control of the spec's kind inside `topLevel`, the native window of the window's top-level
-    // window (platform/window/HostedControl.h). The control must be destroyed before
+    // A control of the request's kind inside `topLevel`, the native window of the window's
+    // top-level window (platform/window/HostedControl.h). The control must be destroyed before
     // `topLevel`. nullptr when the backend has no such kind.
-    virtual std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+    virtual std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& request,
                                                                 INativeWindow& topLevel) = 0;
     virtual SIZE ScreenSize() const = 0;
     // Delivers the native events that are pending, without waiting.

@@ -86,11 +86,11 @@ IHostedControl* CWnd::CreateHostedControl(HostedKind kind,
     if (top == nullptr || !top->native) {
         return nullptr;
     }
-    HostedControlSpec spec;
-    spec.kind = kind;
-    spec.window = m_hWnd;
-    spec.style = state->style;
-    state->hosted = GetWindowBackend().CreateHostedControl(spec, *top->native);
+    HostedControlSpec request;
+    request.kind = kind;
+    request.window = m_hWnd;
+    request.style = state->style;
+    state->hosted = GetWindowBackend().CreateHostedControl(request, *top->native);
     if (!state->hosted) {
         return nullptr;
     }

@@ -159,16 +159,16 @@ private:
 
 class QtHostedEdit final : public QtHosted<IHostedEdit> {
 public:
-    QtHostedEdit(const HostedControlSpec& spec, QWidget& topLevel)
-        : m_window(spec.window), m_multiLine((spec.style & ES_MULTILINE) != 0) {
+    QtHostedEdit(const HostedControlSpec& request, QWidget& topLevel)
+        : m_window(request.window), m_multiLine((request.style & ES_MULTILINE) != 0) {
         if (m_multiLine) {
-            auto* widget = new TextEdit(spec.window, (spec.style & ES_WANTRETURN) != 0,
-                                        (spec.style & WS_VSCROLL) != 0, &topLevel);
+            auto* widget = new TextEdit(request.window, (request.style & ES_WANTRETURN) != 0,
+                                        (request.style & WS_VSCROLL) != 0, &topLevel);
             m_text = widget;
             QObject::connect(widget, &QPlainTextEdit::textChanged, [this] { UserChanged(); });
             m_widget = widget;
         } else {
-            auto* widget = new LineEdit(spec.window, &topLevel);
+            auto* widget = new LineEdit(request.window, &topLevel);
             m_line = widget;
             QObject::connect(widget, &QLineEdit::textEdited, [this] { UserChanged(); });
             m_widget = widget;
@@ -235,7 +235,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<IHostedControl> CreateQtHostedEdit(const HostedControlSpec& spec,
+std::unique_ptr<IHostedControl> CreateQtHostedEdit(const HostedControlSpec& request,
                                                    QWidget& topLevel) {
-    return std::make_unique<QtHostedEdit>(spec, topLevel);
+    return std::make_unique<QtHostedEdit>(request, topLevel);
 }

@@ -10,5 +10,5 @@
 
 class QWidget;
 
-std::unique_ptr<IHostedControl> CreateQtHostedEdit(const HostedControlSpec& spec,
+std::unique_ptr<IHostedControl> CreateQtHostedEdit(const HostedControlSpec& request,
                                                    QWidget& topLevel);

@@ -116,9 +116,9 @@ private:
 
 class QtHostedListView final : public QtHosted<IHostedListView> {
 public:
-    QtHostedListView(const HostedControlSpec& spec, QWidget& topLevel) {
-        m_frame = (spec.style & WS_BORDER) != 0 ? 1 : 0;
-        m_table = new ReportTable(spec.window, m_frame != 0, &topLevel);
+    QtHostedListView(const HostedControlSpec& request, QWidget& topLevel) {
+        m_frame = (request.style & WS_BORDER) != 0 ? 1 : 0;
+        m_table = new ReportTable(request.window, m_frame != 0, &topLevel);
         m_widget = m_table;
         m_widget->hide();
     }
@@ -196,7 +196,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<IHostedControl> CreateQtHostedListView(const HostedControlSpec& spec,
+std::unique_ptr<IHostedControl> CreateQtHostedListView(const HostedControlSpec& request,
                                                        QWidget& topLevel) {
-    return std::make_unique<QtHostedListView>(spec, topLevel);
+    return std::make_unique<QtHostedListView>(request, topLevel);
 }

@@ -9,5 +9,5 @@
 
 class QWidget;
 
-std::unique_ptr<IHostedControl> CreateQtHostedListView(const HostedControlSpec& spec,
+std::unique_ptr<IHostedControl> CreateQtHostedListView(const HostedControlSpec& request,
                                                        QWidget& topLevel);

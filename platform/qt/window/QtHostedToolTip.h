@@ -10,5 +10,5 @@
 
 class QWidget;
 
-std::unique_ptr<IHostedControl> CreateQtHostedToolTip(const HostedControlSpec& spec,
+std::unique_ptr<IHostedControl> CreateQtHostedToolTip(const HostedControlSpec& request,
                                                       QWidget& topLevel);

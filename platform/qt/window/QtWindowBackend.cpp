@@ -26,14 +26,14 @@ void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory)
     m_hostedKinds[kind] = std::move(factory);
 }
 
-std::unique_ptr<IHostedControl> QtWindowBackend::CreateHostedControl(const HostedControlSpec& spec,
-                                                                     INativeWindow& topLevel) {
+std::unique_ptr<IHostedControl>
+QtWindowBackend::CreateHostedControl(const HostedControlSpec& request, INativeWindow& topLevel) {
     auto* widget = dynamic_cast<QWidget*>(&topLevel);
-    const auto it = m_hostedKinds.find(spec.kind);
+    const auto it = m_hostedKinds.find(request.kind);
     if (widget == nullptr || it == m_hostedKinds.end()) {
         return nullptr;
     }
-    return it->second(spec, *widget);
+    return it->second(request, *widget);
 }
 
 QWidget* QtWindowBackend::HostedWidgetOf(HWND window) {

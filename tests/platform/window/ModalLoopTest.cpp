@@ -131,9 +131,9 @@ public:
                                                       const NativeWindowStyle& style) override {
         return m_inner.CreateNativeWindow(window, parent, style);
     }
-    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& spec,
+    std::unique_ptr<IHostedControl> CreateHostedControl(const HostedControlSpec& request,
                                                         INativeWindow& topLevel) override {
-        return m_inner.CreateHostedControl(spec, topLevel);
+        return m_inner.CreateHostedControl(request, topLevel);
     }
     SIZE ScreenSize() const override { return m_inner.ScreenSize(); }
     void ProcessNativeEvents() override { m_inner.ProcessNativeEvents(); }
