@@ -197,20 +197,6 @@ TEST_F(EditTest, TheControlFollowsItsWindowAndEveryAncestor) {
     edit.MoveWindow(10, 10, 50, 20);
     check("edit back inside", {{10, 10, 60, 30}, true, true});
     EXPECT_FALSE(record->shownPart.has_value());
-    EXPECT_FALSE(record->shownPart.has_value()) << "all of it inside the panel";
-
-    // Partly out of the panel's client area (200 x 150): only the part inside shows.
-    edit.MoveWindow(150, 140, 100, 20);
-    check("edit partly outside its parent", {{150, 140, 250, 160}, true, true});
-    ASSERT_TRUE(record->shownPart.has_value());
-    EXPECT_EQ(CRect(record->shownPart->Bounds()), CRect(0, 0, 50, 10));
-    EXPECT_TRUE(record->shownPart->Contains(49, 9));
-    EXPECT_FALSE(record->shownPart->Contains(50, 9));
-    edit.MoveWindow(300, 300, 100, 20);
-    check("edit wholly outside its parent", {{300, 300, 400, 320}, false, true});
-    edit.MoveWindow(10, 10, 50, 20);
-    check("edit back inside", {{10, 10, 60, 30}, true, true});
-    EXPECT_FALSE(record->shownPart.has_value());
 
     // A sibling raised over the panel does not bury the control of a window still above it.
     CEdit later;
