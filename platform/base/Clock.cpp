@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include <cerrno>
 #include <time.h>
 
 std::uint64_t SteadyClock::NowMs() const {
@@ -22,4 +23,15 @@ IClock& GetClock() {
 
 void InstallClock(IClock* clock) {
     g_clock = clock != nullptr ? clock : &g_steadyClock;
+}
+
+void IClock::Pause(std::uint64_t ms) {
+    timespec rest{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    // A signal cuts the wait short; what is left of it is waited for again.
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
+}
+
+void Sleep(std::uint32_t milliseconds) {
+    GetClock().Pause(milliseconds);
 }

@@ -13,6 +13,8 @@ public:
     // True for a clock that only moves when told to. A message loop that runs out of work on
     // such a clock asks its idle handler (platform/window/MessageLoop.h) instead of waiting.
     virtual bool IsManual() const { return false; }
+    // Lets `ms` pass on this clock while the caller waits (Sleep below).
+    virtual void Pause(std::uint64_t ms);
 };
 
 class SteadyClock final : public IClock {
@@ -24,6 +26,8 @@ class ManualClock final : public IClock {
 public:
     std::uint64_t NowMs() const override { return m_now; }
     bool IsManual() const override { return true; }
+    // The time passes at once: nothing can happen on a manual clock while its thread waits.
+    void Pause(std::uint64_t ms) override { m_now += ms; }
     // Moving backwards is ignored: the clock never decreases.
     void SetMs(std::uint64_t now) {
         if (now > m_now) {
@@ -40,3 +44,8 @@ private:
 // must outlive its use; nullptr restores the steady clock.
 IClock& GetClock();
 void InstallClock(IClock* clock);
+
+// Holds the game thread for `milliseconds` on the clock in use: a real pause on the steady clock,
+// an instant step on a manual one, so a test never waits. Nothing is dispatched meanwhile; timers
+// that fell due fire once the caller is back in a message loop.
+void Sleep(std::uint32_t milliseconds);

@@ -107,6 +107,33 @@ TEST_F(TimersTest, TimersGoWithTheirWindow) {
     EXPECT_EQ(::SetTimer(handle, 1, 100, nullptr), 0u);
 }
 
+TEST_F(TimersTest, SleepInAHandlerLetsTheLayersClockPassAndDispatchesNothingMeanwhile) {
+    RecordingWindow window(&log);
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "", WS_POPUP, Rect(0, 0, 1, 1), nullptr, 0));
+    const std::uint64_t start = harness.Clock().NowMs();
+    window.SetTimer(1, 100);
+    std::vector<std::uint64_t> slept;
+    window.onMessage = [&](UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_TIMER) {
+            ticks.push_back({window.GetSafeHwnd(), wParam, harness.Clock().NowMs()});
+        } else if (message == WM_USER + 1) {
+            const std::size_t ticksBefore = ticks.size();
+            Sleep(250);
+            slept.push_back(harness.Clock().NowMs() - start);
+            EXPECT_EQ(ticksBefore, ticks.size()) << "a tick ran inside Sleep";
+        }
+    };
+    window.PostMessage(WM_USER + 1);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(std::vector<std::uint64_t>{250}, slept);
+    // Late by more than two periods, the timer fires once, right after, and runs on from there.
+    const std::vector<Tick> late{{window.GetSafeHwnd(), 1, start + 250}};
+    EXPECT_EQ(late, ticks);
+    harness.Advance(100);
+    ASSERT_EQ(2u, ticks.size());
+    EXPECT_EQ(start + 350, ticks[1].at);
+}
+
 TEST(TimerTableTest, LateTimerFiresOnceAndKeepsNoBacklog) {
     TimerTable table;
     table.Set(5, 1, 100, 0);
