@@ -77,6 +77,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
         return FALSE;
     }
     const bool child = (cs.style & WS_CHILD) != 0;
+    if (!child && (cs.style & WS_POPUP) == 0) {
+        // An overlapped window always has a caption, whatever its creator removed.
+        cs.style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    }
     WindowState* parentState = WS::State(cs.hwndParent);
     if (child && (parentState == nullptr || parentState->destroying)) {
         return FALSE;

@@ -45,8 +45,9 @@ public:
     // its parent becomes its owner (its top-level window), and a pop-up given none is owned by
     // the application's main window. Sends WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE,
     // WM_CREATE (-1 fails the creation), WM_SIZE and WM_MOVE; WS_VISIBLE shows it at the end.
-    // The class name is kept for FindWindow only. FALSE when PreCreateWindow or WM_CREATE
-    // refuses, the parent is missing or the object already has a window.
+    // An overlapped window (neither WS_CHILD nor WS_POPUP) always gets WS_CAPTION and
+    // WS_CLIPSIBLINGS. The class name is kept for FindWindow only. FALSE when PreCreateWindow or
+    // WM_CREATE refuses, the parent is missing or the object already has a window.
     virtual BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, void* context = nullptr);
     BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style,

@@ -134,15 +134,18 @@ QImage QtWindowHarness::Grab(HWND window) const {
     if (widget == nullptr) {
         return QImage();
     }
-    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    if (!widget->Shape().isEmpty()) {
-        QImage shaped(image.size(), QImage::Format_ARGB32);
-        shaped.fill(Qt::transparent);
-        QPainter painter(&shaped);
-        painter.setClipRegion(widget->Shape());
-        painter.drawImage(0, 0, image);
-        painter.end();
-        image = shaped;
+    // The widget covers the part of the window that can show; the picture is the whole window.
+    const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    CRect whole;
+    CWnd::FromHandle(widget->Window())->GetWindowRect(&whole);
+    QImage image(whole.Width(), whole.Height(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        if (!widget->Shape().isEmpty()) {
+            painter.setClipRegion(widget->Shape());
+        }
+        painter.drawImage(widget->ShownOrigin(), shown);
     }
     if (widget->Window() != window) {
         // A child window: its rectangle within the picture of its top-level window.

@@ -79,14 +79,46 @@ NativeWidget::~NativeWidget() {
 }
 
 void NativeWidget::SetGeometry(const RECT& window, const RECT& client) {
-    setGeometry(QRect(window.left, window.top, std::max<LONG>(0, window.right - window.left),
-                      std::max<LONG>(0, window.bottom - window.top)));
-    m_clientOffset = QPoint(client.left, client.top);
-    const QSize size(std::max<LONG>(0, client.right - client.left),
-                     std::max<LONG>(0, client.bottom - client.top));
-    if (size != m_surface.size()) {
-        m_surface = QImage(size, QImage::Format_RGB32);
+    m_windowRect = QRect(window.left, window.top, std::max<LONG>(0, window.right - window.left),
+                         std::max<LONG>(0, window.bottom - window.top));
+    m_clientRect = QRect(client.left, client.top, std::max<LONG>(0, client.right - client.left),
+                         std::max<LONG>(0, client.bottom - client.top));
+    if (m_clientRect.size() != m_surface.size()) {
+        m_surface = QImage(m_clientRect.size(), QImage::Format_RGB32);
         m_surface.fill(QColor::fromRgb(defaultBackgroundPixel));
+    }
+    Realise();
+}
+
+void NativeWidget::Realise() {
+    // Only the part of the window that its shape lets show becomes the native window: a window
+    // manager then never sees the cut-away parts (a caption placed above the screen's top edge
+    // stays the layer's bookkeeping). The size is fixed, so the window manager cannot resize what
+    // the layer places.
+    QRect shown(QPoint(0, 0), m_windowRect.size());
+    if (!m_shape.isEmpty()) {
+        shown &= m_shape.boundingRect();
+    }
+    // Hosted controls are placed in window coordinates less the origin: they follow it.
+    const QPoint moved = m_shownOrigin - shown.topLeft();
+    if (!moved.isNull()) {
+        for (QObject* object : children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child != nullptr && !child->isWindow()) {
+                child->move(child->pos() + moved);
+            }
+        }
+    }
+    m_shownOrigin = shown.topLeft();
+    m_clientOffset = m_clientRect.topLeft() - m_shownOrigin;
+    setFixedSize(shown.size());
+    move(m_windowRect.topLeft() + m_shownOrigin);
+    if (!OffscreenTopLevel(*this)) {
+        if (m_shape.isEmpty()) {
+            clearMask();
+        } else {
+            setMask(m_shape.translated(-m_shownOrigin));
+        }
     }
     update();
 }
@@ -102,14 +134,7 @@ void NativeWidget::SetShape(const Region* shape) {
             m_shape += QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
         }
     }
-    if (OffscreenTopLevel(*this)) {
-        return;
-    }
-    if (shape == nullptr) {
-        clearMask();
-    } else {
-        setMask(m_shape);
-    }
+    Realise();
 }
 
 void NativeWidget::SetOpacity(int alpha) {

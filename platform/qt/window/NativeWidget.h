@@ -1,14 +1,15 @@
 #pragma once
 // The native window of the Qt backend: one frameless top-level QWidget per top-level window,
-// covering the window's whole rectangle. It shows the window's client surface (a QImage over the
-// surface's pixels, into which the window system composes the child windows it paints) at the
-// client offset and fills the non-client area plainly; the layer draws no caption or frame. An
-// owned window's widget is made with its owner's widget as parent, which makes it a transient
-// window that the window manager keeps above its owner. Qt widgets hosted in a top-level window
-// are children of this widget and are drawn over the composed surface.
-// Its Qt input events become ReportMouseInput / ReportKeyInput calls with screen coordinates;
-// the window system routes them, to child windows too. A close request from outside (the window
-// manager) becomes WM_SYSCOMMAND SC_CLOSE, so the game's close rules decide.
+// covering the part of the window's rectangle that its shape lets show (all of it without a
+// shape), at a size the window manager cannot change. It shows the window's client surface (a
+// QImage over the surface's pixels, into which the window system composes the child windows it
+// paints) at the client offset and fills the non-client area plainly; the layer draws no caption or
+// frame. An owned window's widget is made with its owner's widget as parent, which makes it a
+// transient window that the window manager keeps above its owner. Qt widgets hosted in a top-level
+// window are children of this widget and are drawn over the composed surface. Its Qt input events
+// become ReportMouseInput / ReportKeyInput calls with screen coordinates; the window system routes
+// them, to child windows too. A close request from outside (the window manager) becomes
+// WM_SYSCOMMAND SC_CLOSE, so the game's close rules decide.
 
 #include "platform/window/WindowBackend.h"
 
@@ -25,8 +26,11 @@ public:
     HWND Window() const { return m_window; }
     // The client surface as an image (shares the surface's pixels).
     const QImage& SurfaceImage() const { return m_surface; }
+    // The client area's top-left corner in widget coordinates.
     QPoint ClientOffset() const { return m_clientOffset; }
-    // The window's shape in widget coordinates; empty for none.
+    // Where the widget's top-left corner lies in window coordinates.
+    QPoint ShownOrigin() const { return m_shownOrigin; }
+    // The window's shape in window coordinates; empty for none.
     const QRegion& Shape() const { return m_shape; }
 
     void SetGeometry(const RECT& window, const RECT& client) override;
@@ -53,8 +57,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Pushes the window's rectangle, client area and shape to the widget.
+    void Realise();
+
     HWND m_window;
     QImage m_surface;
+    QRect m_windowRect; // screen coordinates
+    QRect m_clientRect; // window coordinates
+    QPoint m_shownOrigin;
     QPoint m_clientOffset;
     QRegion m_shape;
 };

@@ -6,6 +6,7 @@
 // widget report through ReportHostedFocus / ReportHostedNotification / ReportKeyInput
 // (platform/window/Input.h).
 
+#include "platform/qt/window/NativeWidget.h"
 #include "platform/window/HostedControl.h"
 
 #include <QPointer>
@@ -32,8 +33,11 @@ public:
     // draws its own border (the list view) draws it.
     void SetGeometry(const RECT& r) override {
         if (m_widget) {
-            m_widget->setGeometry(r.left - m_frame, r.top - m_frame, r.right - r.left + 2 * m_frame,
-                                  r.bottom - r.top + 2 * m_frame);
+            // The top-level widget starts at its window's shown origin, not at the window's corner.
+            const auto* topLevel = dynamic_cast<const NativeWidget*>(m_widget->parentWidget());
+            const QPoint origin = topLevel != nullptr ? topLevel->ShownOrigin() : QPoint();
+            m_widget->setGeometry(r.left - m_frame - origin.x(), r.top - m_frame - origin.y(),
+                                  r.right - r.left + 2 * m_frame, r.bottom - r.top + 2 * m_frame);
         }
     }
     void SetShownPart(const Region* part) override {

@@ -1,0 +1,119 @@
+#pragma once
+// CMainView: the window that fills the main frame's client area (child id 332). It paints the
+// skin's background, the seat labels with the players' names, the pulsing turn marker and the
+// turn clock, each seat's deployment state, the title buttons and the window title; it places
+// the panes at their skin rectangles, runs the turn clock (timer 1, with the turn time-outs) and
+// the marker (timer 2), routes the title buttons and drags the window by the rest of its area,
+// and takes the game messages it knows.
+//
+// The user always sits at the bottom label; with four seats the next seats in turn order sit
+// left, top and right, with two seats the other player sits at the top. The placement is fixed
+// when the view is created. A seat without a player keeps its label's seat and colour with user
+// id 0; its names are simply not drawn. Game thread only.
+
+#include "app/ImageHolder.h"
+#include "platform/gdi/Font.h"
+#include "platform/window/Wnd.h"
+
+#include <cstdint>
+
+class CDC;
+class CMainFrame;
+class CMessageRev;
+
+// One seat label. In use while m_nColor is 0 or more.
+struct PlayerInfo {
+    std::int32_t m_nUserId = 0;
+    std::int32_t m_nSeat = -1;
+    std::int32_t m_nColor = -1; // equal to the seat
+    std::uint8_t m_bReady = 0;  // the seat's layout has been submitted
+    bool InUse() const { return m_nColor >= 0; }
+};
+
+class CMainView : public CWnd {
+public:
+    static constexpr UINT_PTR clockTimerId = 1;
+    static constexpr UINT clockPeriodMs = 1000;
+    static constexpr UINT_PTR markerTimerId = 2;
+    static constexpr UINT markerPeriodMs = 100;
+    // The title commands.
+    enum TitleCommand { TitleHall = 1, TitleOptions = 2, TitleLeave = 3, TitleHelp = 4 };
+
+    CMainView();
+    ~CMainView() override;
+
+    // Clears the four ready flags and the time-out counter.
+    void ResetSeatStates();
+    // A title command; unknown values do nothing.
+    void DoTitleCommand(int command);
+    // Run by the clock before the elapsed count grows: on the user's own turn past the per-move
+    // limit, forfeits the turn (the third time in a round: the army is out) and stops the clock.
+    void CheckTurnTimeout();
+
+    const PlayerInfo& TopPlayer() const { return m_topPlayerInfo; }
+    const PlayerInfo& BottomPlayer() const { return m_bottomPlayerInfo; }
+    const PlayerInfo& LeftPlayer() const { return m_leftPlayerInfo; }
+    const PlayerInfo& RightPlayer() const { return m_rightPlayerInfo; }
+    std::int16_t TimeoutCount() const { return m_nTimeouts; }
+    std::int32_t MarkerPhase() const { return m_nMarkerPhase; }
+    bool MagicEnabled() const { return m_bMagicEnabled != 0; }
+
+    // The square the marker covers at a phase, centred on the marker rectangle of a label; and
+    // the largest one over all phases united with the rectangle (what a repaint must cover).
+    RECT MarkerSquare(const RECT& markerRect, std::int32_t phase) const;
+    RECT MarkerArea(const RECT& markerRect) const;
+    // The message shown first at every paint (after it is on screen): debug output of
+    // "junqi: main view first painted" (benchmarks watch for it).
+    static constexpr const char* firstPaintTrace = "junqi: main view first painted\n";
+
+protected:
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Every message is released once, whatever its type or body.
+    void OnGameMessage(CMessageRev* message);
+    void DrawPlayerInfo(CDC* dc, const RECT& client);
+
+private:
+    struct TitleButton;
+    void PlaceSeats();
+    void DrawTitleButtons(CDC* dc, int closeFrame, int minimiseFrame, const CPoint* hover,
+                          const CPoint* pressed);
+    void DrawActionButton(CDC* dc, bool hover);
+    void DrawTitle(CDC* dc);
+    // The label whose seat is the turn seat, checked bottom, left, right, top; the bottom label
+    // when none is.
+    const PlayerInfo& TurnLabel() const;
+    const struct SkinSeatRects& SkinRectsOf(const PlayerInfo& label) const;
+    void RaiseForMove(std::int32_t mover);
+    void InvalidateMarkersAndClocks();
+    void RestartTimers();
+    CMainFrame* Frame() const;
+
+    CFont m_font;
+    CImageHolder m_imgMarker;
+    CImageHolder m_imgAction;
+    PlayerInfo m_topPlayerInfo;
+    PlayerInfo m_bottomPlayerInfo;
+    PlayerInfo m_leftPlayerInfo;
+    PlayerInfo m_rightPlayerInfo;
+    RECT m_rcHall{};
+    RECT m_rcSet{};
+    RECT m_rcHelp{};
+    RECT m_rcExit{};
+    RECT m_rcClose{};
+    RECT m_rcMinimize{};
+    std::int16_t m_nTimeouts = 0;
+    std::int32_t m_nMarkerPhase = 0;
+    std::uint8_t m_bMagicEnabled = 0;
+    RECT m_rcAction{};
+    bool m_bFirstPaintTraced = false;
+};
