@@ -46,6 +46,8 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [this](int code) {
                     if (code == HostedTextChanged) {
                         NotifyParent(EN_CHANGE);
+                    } else if (code == HostedScrolled) {
+                        NotifyParent(EN_VSCROLL);
                     }
                 }))) {
             edit->SetLimit(m_limit);

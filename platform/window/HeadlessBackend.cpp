@@ -133,6 +133,53 @@ HeadlessBackend::Edit::Edit(HWND window, DWORD style)
 void HeadlessBackend::Edit::SetText(const std::string& gbk) {
     m_text = gbk;
     m_caret = m_text.size();
+    FollowCaret(false);
+}
+
+std::size_t HeadlessBackend::Edit::LineCount() const {
+    std::size_t lines = 1;
+    for (std::size_t at = m_text.find("\r\n"); at != std::string::npos;
+         at = m_text.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines;
+}
+
+void HeadlessBackend::Edit::FollowCaret(bool report) {
+    if (!m_multiLine) {
+        return;
+    }
+    std::size_t caretLine = 0;
+    for (std::size_t at = m_text.find("\r\n"); at != std::string::npos && at < m_caret;
+         at = m_text.find("\r\n", at + 2)) {
+        ++caretLine;
+    }
+    const std::size_t shown = static_cast<std::size_t>(
+        std::max<LONG>(1, (record.rect.bottom - record.rect.top) / lineHeight));
+    std::size_t first = m_firstLine;
+    if (caretLine < first) {
+        first = caretLine;
+    } else if (caretLine >= first + shown) {
+        first = caretLine - shown + 1;
+    }
+    if (first != m_firstLine) {
+        m_firstLine = first;
+        if (report) {
+            ReportHostedNotification(m_window, HostedScrolled);
+        }
+    }
+}
+
+void HeadlessBackend::Edit::ScrollBy(int lines) {
+    if (!m_multiLine) {
+        return;
+    }
+    const long last = static_cast<long>(LineCount()) - 1;
+    const long first = std::clamp(static_cast<long>(m_firstLine) + lines, 0L, last);
+    if (static_cast<std::size_t>(first) != m_firstLine) {
+        m_firstLine = static_cast<std::size_t>(first);
+        ReportHostedNotification(m_window, HostedScrolled);
+    }
 }
 
 bool HeadlessBackend::Edit::Insert(const std::string& gbk, bool cut) {
@@ -150,6 +197,7 @@ bool HeadlessBackend::Edit::Insert(const std::string& gbk, bool cut) {
     m_text.insert(m_caret, gbk, 0, length);
     m_caret += length;
     ReportHostedNotification(m_window, HostedTextChanged);
+    FollowCaret(true);
     return true;
 }
 
@@ -187,6 +235,7 @@ void HeadlessBackend::Edit::Key(UINT virtualKey, bool down) {
             m_text.erase(from, m_caret - from);
             m_caret = from;
             ReportHostedNotification(m_window, HostedTextChanged);
+            FollowCaret(true);
         }
         return;
     }

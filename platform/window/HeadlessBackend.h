@@ -62,7 +62,9 @@ public:
         void Raise() override { record.raisedAt = ++RaiseCounter(); }
     };
     // The headless edit: the text as GBK, a caret, the limit. The user's actions below report what
-    // the Qt edit reports: a notification per change, the keys it leaves to the layer.
+    // the Qt edit reports: a notification per change, the keys it leaves to the layer. A
+    // multi-line edit shows as many lines as lineHeight fits into its height; lines break only at
+    // line breaks. When the caret leaves the lines shown it scrolls to it and reports that.
     class Edit final : public Hosted<IHostedEdit> {
     public:
         Edit(HWND window, DWORD style);
@@ -77,7 +79,11 @@ public:
         // line where the edit wants Enter; Shift, Tab, Escape and another Enter go on to the
         // layer; the edit keeps the other keys.
         void Key(UINT virtualKey, bool down);
+        // Scrolling with the scroll bar: the first line shown moves by `lines`, within the text.
+        void ScrollBy(int lines);
         std::size_t Caret() const { return m_caret; }
+        std::size_t FirstVisibleLine() const { return m_firstLine; }
+        static constexpr int lineHeight = 14;
 
         std::string Text() const override { return m_text; }
         void SetText(const std::string& gbk) override;
@@ -85,12 +91,16 @@ public:
 
     private:
         bool Insert(const std::string& gbk, bool cut);
+        // Scrolls so that the caret's line shows; `report` for a scroll the user caused.
+        void FollowCaret(bool report);
+        std::size_t LineCount() const;
         HWND m_window;
         bool m_multiLine;
         bool m_wantReturn;
         std::string m_text;
         std::size_t m_caret = 0;
         std::size_t m_limit = 30000;
+        std::size_t m_firstLine = 0;
     };
     // The headless tooltip box: keeps its text and measures it as a 12-pixel CJK font would, 6
     // pixels a GBK byte, plus 4 pixels of margin and border on each side; 18 pixels high.

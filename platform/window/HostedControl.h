@@ -44,6 +44,7 @@ enum class HostedKind {
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.
 enum HostedNotification : int {
     HostedTextChanged = 1, // the user changed the text (typing, input method, deleting)
+    HostedScrolled = 2,    // the text scrolled vertically (scroll bar, or following the caret)
 };
 
 class IHostedControl {

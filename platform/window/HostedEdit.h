@@ -4,7 +4,9 @@
 // ("\r\n" counts two): what the user types or commits through an input method is cut so that the
 // text stays within it, never inside a character; text set by the program is not cut.
 // A change made by the user is reported with ReportHostedNotification(HostedTextChanged); one
-// made by SetText is not (the Win32 side sends its own notification).
+// made by SetText is not (the Win32 side sends its own notification). A multi-line edit reports
+// HostedScrolled when its lines scroll vertically, by the user's scroll bar or to follow the caret
+// while the user types.
 
 #include "platform/window/HostedControl.h"
 

@@ -15,6 +15,36 @@ constexpr UINT leaveCheckMs = 100;
 constexpr int tipBelowPointer = 20;
 constexpr int tipHeight = 18;
 constexpr int tipPixelsPerByte = 7;
+
+// Whether the pointer rests on `tool`. A disabled window takes no mouse input, so a point over it
+// hits the nearest enabled window beneath, one of its ancestors; the tip still counts it as over
+// the tool.
+bool PointerOver(HWND tool, POINT cursor, HWND under) {
+    if (under == tool) {
+        return true;
+    }
+    const CWnd* window = CWnd::FromHandle(tool);
+    if (window == nullptr || under == 0 || window->IsWindowEnabled() ||
+        !window->IsWindowVisible()) {
+        return false;
+    }
+    CRect rect;
+    window->GetWindowRect(&rect);
+    if (!rect.PtInRect(cursor)) {
+        return false;
+    }
+    for (const CWnd* ancestor = window; (ancestor->GetStyle() & WS_CHILD) != 0;) {
+        ancestor = ancestor->GetParent();
+        if (ancestor == nullptr) {
+            return false;
+        }
+        if (ancestor->GetSafeHwnd() == under) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
@@ -139,9 +169,12 @@ void CToolTipCtrl::Popup() {
     POINT cursor{};
     GetCursorPos(&cursor);
     const HWND under = WindowFromPoint(cursor);
-    if (FindTool(under) != nullptr) {
-        Arm(under);
-        Show();
+    for (const Tool& tool : m_tools) {
+        if (PointerOver(tool.window, cursor, under)) {
+            Arm(tool.window);
+            Show();
+            return;
+        }
     }
 }
 
@@ -165,7 +198,7 @@ void CToolTipCtrl::OnTimer(UINT_PTR id) {
     switch (id) {
     case initialTimer:
         KillTimer(initialTimer);
-        if (under == m_current && !m_suppressed) {
+        if (PointerOver(m_current, cursor, under) && !m_suppressed) {
             Show();
         }
         break;
@@ -174,7 +207,7 @@ void CToolTipCtrl::OnTimer(UINT_PTR id) {
         m_suppressed = true;
         break;
     case leaveTimer:
-        if (under != m_current && under != GetSafeHwnd()) {
+        if (!PointerOver(m_current, cursor, under) && under != GetSafeHwnd()) {
             Forget();
         }
         break;

@@ -193,6 +193,11 @@ protected:
     virtual void OnClose();
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam); // default FALSE
+    // A notification that this window, a control, sends its parent (WM_COMMAND with the control's
+    // handle in lParam) comes here first, from the parent's CWnd::WindowProc, before the parent's
+    // own handlers. TRUE, with *result set, keeps it from the parent; FALSE (the default) lets the
+    // parent handle it as well. The control may act on itself here (repaint, re-read its text).
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
     virtual void OnGetMinMaxInfo(MINMAXINFO* info);
     virtual void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
     virtual BOOL OnNcActivate(BOOL active);

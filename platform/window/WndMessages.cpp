@@ -107,8 +107,15 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         OnSysCommand(static_cast<UINT>(wParam), lParam);
         return 0;
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        CWnd* control = lParam != 0 ? FromHandle(static_cast<HWND>(lParam)) : nullptr;
+        LRESULT result = 0;
+        if (control != nullptr && control != this && control->GetParent() == this &&
+            control->OnChildNotify(message, wParam, lParam, &result)) {
+            return result;
+        }
         return OnCommand(wParam, lParam) ? 0 : DefWindowProc(message, wParam, lParam);
+    }
     case WM_GETMINMAXINFO:
         OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
@@ -281,6 +288,9 @@ void CWnd::OnSysCommand(UINT, LPARAM) {
     Default();
 }
 BOOL CWnd::OnCommand(WPARAM, LPARAM) {
+    return FALSE;
+}
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {
     return FALSE;
 }
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {

@@ -166,6 +166,15 @@ public:
                                         (request.style & WS_VSCROLL) != 0, &topLevel);
             m_text = widget;
             QObject::connect(widget, &QPlainTextEdit::textChanged, [this] { UserChanged(); });
+            // The view reports every vertical scroll (the user's scroll bar, the caret carried out
+            // of view by the user's typing) as an update request that moved its lines by dy; the
+            // scroll bar itself moves with its signals blocked. A text set by the program scrolls
+            // without a report.
+            QObject::connect(widget, &QPlainTextEdit::updateRequest, [this](const QRect&, int dy) {
+                if (dy != 0 && !m_setting) {
+                    ReportHostedNotification(m_window, HostedScrolled);
+                }
+            });
             m_widget = widget;
         } else {
             auto* widget = new LineEdit(request.window, &topLevel);

@@ -2,10 +2,12 @@
 // game's texts); what the user types is UTF-8, as a backend delivers it.
 
 #include "platform/ui/Edit.h"
+#include "platform/gdi/WindowDC.h"
 #include "platform/testing/HeadlessWindowHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,143 @@ TEST_F(EditTest, TheControlFollowsItsWindowAndEveryAncestor) {
     panel.DestroyWindow();
     EXPECT_EQ(harness.Backend().HostedControl(handle), nullptr);
     EXPECT_EQ(edit.GetSafeHwnd(), 0u);
+}
+
+// An edit that sees its own notifications: each with the number of commands its parent had
+// received by then; it keeps from the parent the code `keep`.
+class SelfNotifiedEdit : public CEdit {
+public:
+    explicit SelfNotifiedEdit(const Parent& parent) : m_parent(parent) {}
+    struct Seen {
+        WORD code;
+        std::size_t parentHadSeen;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    WORD keep = 0;
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+        EXPECT_EQ(WM_COMMAND, message);
+        EXPECT_EQ(static_cast<LPARAM>(GetSafeHwnd()), lParam);
+        seen.push_back({HIWORD(wParam), m_parent.commands.size()});
+        if (HIWORD(wParam) == keep) {
+            *result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+private:
+    const Parent& m_parent;
+};
+
+TEST_F(EditTest, NotificationsReachTheEditsOwnObjectFirstThenTheParentUnlessTheEditKeepsThem) {
+    constexpr DWORD multiLine = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL;
+    struct Case {
+        const char* name;
+        std::function<void(CEdit&, HeadlessBackend::Edit&)> act;
+        std::vector<WORD> codes; // what the edit sends, in order
+    };
+    // The edit is 40 pixels high: two lines show.
+    const std::vector<Case> cases{
+        {"text set by the program",
+         [](CEdit& edit, auto&) { edit.SetWindowText("x"); },
+         {EN_CHANGE}},
+        {"typed",
+         [&](CEdit& edit, auto&) {
+             edit.SetFocus();
+             harness.TypeText("ab");
+         },
+         {EN_CHANGE, EN_CHANGE}},
+        {"typed past the last line shown",
+         [&](CEdit& edit, auto&) {
+             edit.SetFocus();
+             harness.TypeText("a\nb\nc");
+         },
+         {EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_VSCROLL, EN_CHANGE}},
+        {"scroll bar",
+         [&](CEdit& edit, HeadlessBackend::Edit& hosted) {
+             edit.SetWindowText("1\r\n2\r\n3");
+             hosted.ScrollBy(-1);
+             hosted.ScrollBy(-1); // at the top already: nothing
+             hosted.ScrollBy(5);
+         },
+         {EN_CHANGE, EN_VSCROLL, EN_VSCROLL}},
+    };
+    UINT id = 300;
+    for (const Case& c : cases) {
+        for (const bool keepFromParent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (keepFromParent ? ", kept" : ", passed on"));
+            parent.commands.clear();
+            SelfNotifiedEdit edit(parent);
+            MakeEdit(edit, multiLine, ++id);
+            edit.keep = keepFromParent ? c.codes.back() : 0;
+            c.act(edit, Double(edit));
+            harness.PumpUntilIdle();
+            std::vector<SelfNotifiedEdit::Seen> seen;
+            std::vector<Parent::Command> parentGot;
+            for (const WORD code : c.codes) {
+                seen.push_back({code, parentGot.size()});
+                if (code != edit.keep) {
+                    parentGot.push_back(
+                        {static_cast<WORD>(id), code, static_cast<LPARAM>(edit.GetSafeHwnd())});
+                }
+            }
+            EXPECT_EQ(seen, edit.seen);
+            EXPECT_EQ(parentGot, parent.commands);
+        }
+    }
+}
+
+// An edit that paints its own background, as one over a skin bitmap: it erases in DefWindowProc
+// with the device context it is given and repaints itself whole after every change and scroll.
+class SolidBackgroundEdit : public CEdit {
+public:
+    static constexpr COLORREF colour = RGB(20, 160, 90);
+    int erased = 0;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND) {
+            CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+            EXPECT_NE(nullptr, dc);
+            if (dc != nullptr) {
+                CRect client;
+                GetClientRect(&client);
+                dc->FillSolidRect(&client, colour);
+                ++erased;
+            }
+            return TRUE;
+        }
+        return CEdit::DefWindowProc(message, wParam, lParam);
+    }
+    BOOL OnChildNotify(UINT, WPARAM wParam, LPARAM, LRESULT*) override {
+        if (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_VSCROLL) {
+            Invalidate(TRUE);
+        }
+        return FALSE;
+    }
+};
+
+TEST_F(EditTest, AnEditErasingItsOwnBackgroundDrawsItAgainAfterEveryChange) {
+    InstallWindowDeviceContexts();
+    SolidBackgroundEdit edit;
+    MakeEdit(edit, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL);
+    ASSERT_GT(edit.erased, 0);
+    EXPECT_EQ(0xFF14A05Au, harness.PixelAt(edit.GetSafeHwnd(), 0, 0));
+    EXPECT_EQ(0xFF14A05Au, harness.PixelAt(edit.GetSafeHwnd(), 99, 39));
+    // Every change and every scroll erases it again.
+    const int before = edit.erased;
+    edit.SetFocus();
+    harness.TypeText("a");
+    EXPECT_EQ(before + 1, edit.erased);
+    EXPECT_EQ(1, parent.Changes());
+    Double(edit).SetText("1\r\n2\r\n3\r\n4");
+    Double(edit).ScrollBy(-2);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(before + 2, edit.erased) << "after the scroll";
+    EXPECT_EQ(0xFF14A05Au, harness.PixelAt(edit.GetSafeHwnd(), 50, 20));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // backend and on Qt (offscreen); on Qt also input-method commits and a screenshot of an edit over
 // a skin. This file is UTF-8 (it includes Qt); GBK bytes are written as escapes.
 
+#include "platform/gdi/WindowDC.h"
 #include "platform/qt/testing/QtWindowHarness.h"
 #include "platform/qt/window/QtWindowBackend.h"
 #include "platform/testing/HeadlessWindowHarness.h"
@@ -395,6 +396,92 @@ TEST(HostedEditQtTest, ScreenshotOfAFocusedEditOverASkinTypedWithChineseText) {
     EXPECT_GT(darkPixels(QRect(40, 60, 80, 16)), 40) << "the first line's characters";
     EXPECT_GT(darkPixels(QRect(40, 76, 60, 16)), 30) << "the second line's characters";
     EXPECT_EQ(darkPixels(QRect(0, 0, 320, 58)), 0) << "nothing above the edit";
+}
+
+// An edit over a bitmap of its own: it erases its background in DefWindowProc with the context it
+// is given and repaints itself after every change and scroll, which it hears of first.
+class SolidBackgroundEdit : public CEdit {
+public:
+    static constexpr std::uint32_t pixel = 0xFF14A05A;
+    int scrolls = 0;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND) {
+            CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+            EXPECT_NE(nullptr, dc) << "the erase comes with the paint's context";
+            if (dc != nullptr) {
+                CRect client;
+                GetClientRect(&client);
+                dc->FillSolidRect(&client, RGB(0x14, 0xA0, 0x5A));
+            }
+            return TRUE;
+        }
+        return CEdit::DefWindowProc(message, wParam, lParam);
+    }
+    BOOL OnChildNotify(UINT, WPARAM wParam, LPARAM, LRESULT*) override {
+        scrolls += HIWORD(wParam) == EN_VSCROLL;
+        if (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == EN_VSCROLL) {
+            Invalidate(TRUE);
+        }
+        return FALSE;
+    }
+};
+
+class CountingDialog : public SkinnedDialog {
+public:
+    int changes = 0;
+    int scrolls = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        changes += HIWORD(wParam) == EN_CHANGE;
+        scrolls += HIWORD(wParam) == EN_VSCROLL;
+        return TRUE;
+    }
+};
+
+TEST(HostedEditQtTest, AnEditOverItsOwnBackgroundShowsTypedLinesAndTellsOfItsScrolling) {
+    QtWindowHarness harness;
+    InstallWindowDeviceContexts();
+    CountingDialog dialog;
+    SolidBackgroundEdit edit;
+    ASSERT_TRUE(
+        dialog.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 160), nullptr, 0));
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
+                                ES_WANTRETURN | WS_VSCROLL,
+                            CRect(40, 60, 280, 100), &dialog, 276));
+    edit.SetFocus();
+    harness.CommitInputText("第一行");
+    EXPECT_EQ(0, dialog.scrolls) << "one line fits";
+    for (const char* line : {"第二行", "第三行", "第四行", "第五行"}) {
+        harness.KeyPress(VK_RETURN);
+        harness.CommitInputText(line);
+    }
+    EXPECT_EQ(9, dialog.changes);
+    EXPECT_GT(dialog.scrolls, 0) << "five lines do not fit into 40 pixels";
+    EXPECT_EQ(dialog.scrolls, edit.scrolls) << "the edit hears of each scroll as well";
+
+    const QString folder = QStringLiteral(JUNQI_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string path = (folder + QStringLiteral("/solid-background-edit.png")).toStdString();
+    ASSERT_TRUE(harness.SaveGrab(dialog.GetSafeHwnd(), path));
+    const QImage image(QString::fromStdString(path));
+    ASSERT_EQ(image.size(), QSize(320, 160));
+    // Its own background beside the short lines, the skin around it, its text in dark ink.
+    for (const QPoint& p : {QPoint(200, 62), QPoint(200, 97), QPoint(41, 61)}) {
+        EXPECT_EQ(SolidBackgroundEdit::pixel, image.pixel(p)) << p.x() << "," << p.y();
+    }
+    for (const QPoint& p : {QPoint(39, 80), QPoint(150, 101), QPoint(150, 58)}) {
+        EXPECT_EQ(Skin(p.x(), p.y()), image.pixel(p)) << p.x() << "," << p.y();
+    }
+    int dark = 0;
+    for (int y = 60; y < 100; ++y) {
+        for (int x = 40; x < 120; ++x) {
+            dark += qGray(image.pixel(x, y)) < 96;
+        }
+    }
+    EXPECT_GT(dark, 40) << "the last lines' characters";
 }
 
 } // namespace

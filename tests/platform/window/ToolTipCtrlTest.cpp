@@ -111,4 +111,108 @@ TEST_F(ToolTipCtrlTest, AToolWhoseWindowIsGoneShowsNothing) {
     EXPECT_FALSE(tip.AddTool(&tool, "again"));
 }
 
+// The tip's timing on the layer's clock: each script is a list of steps, each followed by
+// whether the tip shows then.
+TEST_F(ToolTipCtrlTest, ShowsAfterTheInitialDelayAndHidesOnLeaveClickOrTimeOut) {
+    enum class Do { Hover, Click, Leave, LeaveUnrelayed, Wait, DisableTool };
+    struct Step {
+        Do action;
+        std::uint64_t ms; // for Wait
+        bool shows;
+    };
+    struct Script {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const UINT delay = CToolTipCtrl::initialDelayMs;
+    const UINT shown = CToolTipCtrl::showTimeMs;
+    const std::vector<Script> scripts{
+        {"not before the delay",
+         {{Do::Hover, 0, false}, {Do::Wait, delay - 1, false}, {Do::Wait, 1, true}}},
+        {"moving over the tool does not restart the delay",
+         {{Do::Hover, 0, false},
+          {Do::Wait, delay / 2, false},
+          {Do::Hover, 0, false},
+          {Do::Wait, delay / 2, true}}},
+        {"a disabled tool",
+         {{Do::DisableTool, 0, false}, {Do::Hover, 0, false}, {Do::Wait, delay, true}}},
+        {"leaving, relayed",
+         {{Do::Hover, 0, false}, {Do::Wait, delay, true}, {Do::Leave, 0, false}}},
+        {"leaving while nothing is relayed",
+         {{Do::Hover, 0, false},
+          {Do::Wait, delay, true},
+          {Do::LeaveUnrelayed, 0, true},
+          {Do::Wait, 100, false}}},
+        {"leaving before the delay shows nothing",
+         {{Do::Hover, 0, false}, {Do::Leave, 0, false}, {Do::Wait, delay * 2, false}}},
+        {"a click hides it until the pointer comes back",
+         {{Do::Hover, 0, false},
+          {Do::Wait, delay, true},
+          {Do::Click, 0, false},
+          {Do::Hover, 0, false},
+          {Do::Wait, shown, false},
+          {Do::Leave, 0, false},
+          {Do::Hover, 0, false},
+          {Do::Wait, delay, true}}},
+        {"a click before the delay",
+         {{Do::Hover, 0, false}, {Do::Click, 0, false}, {Do::Wait, delay * 2, false}}},
+        {"the show time ends it until the pointer comes back",
+         {{Do::Hover, 0, false},
+          {Do::Wait, delay, true},
+          {Do::Wait, shown - 1, true},
+          {Do::Wait, 1, false},
+          {Do::Wait, shown, false},
+          {Do::Leave, 0, false},
+          {Do::Hover, 0, false},
+          {Do::Wait, delay, true}}},
+    };
+    ASSERT_TRUE(tip.AddTool(&tool, "tool"));
+    auto relay = [&](CWnd& window, UINT message) {
+        MSG relayed{};
+        relayed.hwnd = window.GetSafeHwnd();
+        relayed.message = message;
+        tip.RelayEvent(&relayed);
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        // Each script starts with the pointer away from the tool and the tool enabled.
+        harness.MouseMove(top, POINT{200, 150});
+        relay(top, WM_MOUSEMOVE);
+        tool.EnableWindow(TRUE);
+        harness.Advance(shown * 2);
+        ASSERT_FALSE(tip.IsWindowVisible());
+        int index = 0;
+        for (const Step& step : script.steps) {
+            SCOPED_TRACE(index++);
+            switch (step.action) {
+            case Do::Hover:
+                Hover();
+                break;
+            case Do::Click:
+                harness.MouseDown(tool, POINT{5, 5});
+                relay(tool, WM_LBUTTONDOWN);
+                harness.MouseUp(tool, POINT{5, 5});
+                relay(tool, WM_LBUTTONUP);
+                break;
+            case Do::Leave:
+                harness.MouseMove(top, POINT{200, 150});
+                relay(top, WM_MOUSEMOVE);
+                break;
+            case Do::LeaveUnrelayed:
+                harness.MouseMove(top, POINT{200, 150});
+                break;
+            case Do::Wait:
+                harness.Advance(step.ms);
+                break;
+            case Do::DisableTool:
+                tool.EnableWindow(FALSE);
+                break;
+            }
+            EXPECT_EQ(step.shows, static_cast<bool>(tip.IsWindowVisible()));
+        }
+    }
+    EXPECT_EQ(top.GetSafeHwnd(), CWnd::GetActiveWindow()->GetSafeHwnd())
+        << "the tip never took the activation";
+}
+
 } // namespace
