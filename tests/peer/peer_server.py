@@ -569,6 +569,9 @@ class Server:
             except CommandError as refusal:
                 verdict = "refused:" + str(refusal).split(":")[0].replace(" ", "-")
                 self.error(f"{who} type {msg_type} refused: {refusal}")
+            except Exception as failure:  # noqa: BLE001 - a client frame never ends the run
+                verdict = "failed"
+                self.error(f"{who} type {msg_type} made the server fail: {failure!r}")
         self.frame_lines.append(f"frame {who} " + frame.report_line()[len("frame "):]
                                 .replace(" body=", f" verdict={verdict} body=", 1))
 
@@ -667,6 +670,11 @@ class Server:
         person = self.table.person(user_id)
         if person is None or (connection.person not in (None, person)):
             raise CommandError(f"a leave for user {user_id} from another connection")
+        if not person.is_player:
+            # A watcher going ends nothing: the table hears that he left.
+            self.broadcast(MSG_USER_LEAVE, struct.pack(">ihhh2x", user_id, -1, person.watchno, 0))
+            self.event(f"user-leave {connection.name()}")
+            return "watcher-left"
         self.end_table(1 if forced == 1 else 0, user_id, seat)
         return "table-ended"
 

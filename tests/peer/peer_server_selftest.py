@@ -337,6 +337,11 @@ class ServerTest(unittest.TestCase):
         # A bodiless 3011 comes every keep-alive period.
         self.assertEqual(east.until(server.MSG_KEEPALIVE, skip=()), b"")
         self.assertEqual(west.until(server.MSG_KEEPALIVE, skip=()), b"")
+        # The watcher's leave ends nothing: everyone hears he left.
+        guest.send(server.MSG_LEAVE, struct.pack(">ihh", 70009, -1, 0))
+        for client in everyone:
+            self.assertEqual(client.until(server.MSG_USER_LEAVE),
+                             struct.pack(">ihhh2x", 70009, -1, 0, 0))
         east.send(server.MSG_LEAVE, struct.pack(">ihh", 70001, 0, 0))
         for client in (west, guest):
             self.assertEqual(client.until(server.MSG_LEAVE), struct.pack(">ihh", 70001, 0, 0))
