@@ -537,6 +537,14 @@ class Server:
             del connection.incoming[:wire.HEADER_SIZE + length]
             self.take_frame(connection, header, rest)
 
+    def counters_of(self, user_id):
+        """The counters the user's last connection reached: a client that reconnects while its
+        old connection is still open here (a second connect) carries those of the live one."""
+        live = [c.counters.last() for c in self.connections
+                if c.person and c.person.id == user_id and c.counters.last()]
+        carried = live[-1] if live else self.carried.get(user_id)
+        return list(carried) if carried else None
+
     def take_frame(self, connection, header, rest):
         msg_type, length, sequence = wire.parse_header(header)
         body, trailer = rest[:-wire.TRAILER_SIZE], rest[-wire.TRAILER_SIZE:]
@@ -545,8 +553,7 @@ class Server:
             # user's last counters are accepted beside the seeds.
             counters = connection.counters
             if len(body) >= 4 and counters.carried is None and counters.current is None:
-                carried = self.carried.get(struct.unpack_from(">i", body)[0])
-                counters.carried = list(carried) if carried else None
+                counters.carried = self.counters_of(struct.unpack_from(">i", body)[0])
         connection.last_sequence = sequence
         header_ok = header[12:28] == wire.header_digest(self.settings, header)
         sequence_ok, trailer_ok = connection.counters.check(sequence, body, trailer)
@@ -640,6 +647,9 @@ class Server:
         self.event(f"login {connection.name()} counters={kind}")
         if self.round and self.round.phase in ("deploying", "playing"):
             self.catch_up(connection)
+        elif self.round and self.new_round_sent:
+            # The next round was announced while this user was away; his answer opens it.
+            self.send(connection, MSG_NEW_ROUND, bytes(6))
         else:
             self.open_round_when_ready()
         return "login"

@@ -376,6 +376,25 @@ class ServerTest(unittest.TestCase):
         run.wait_event("error ", "out of turn: seat 2, turn 1")
         self.play(clients, clients[1], move(3, 1, 0, 0, 0), 0)
         self.assertIn("turn=3 out=2", run.wait_event("move seat=1 code=3"))
+        # Seat 0 dropped and back with the counters it had: the round so far, the surrender
+        # included, in one piece.
+        carried = clients[0].counters()
+        self.assertEqual(run.control("drop 0"), "ok")
+        self.assertIsNone(clients[0].read())
+        clients[0] = run.client(80000, 0, counters=carried)
+        clients[0].login()
+        kinds = [clients[0].read()[0] for _ in range(1 + 4 + 2 + 5 + 1)]
+        self.assertEqual(kinds, [server.MSG_DEPLOY_START] + [server.MSG_LAYOUT] * 4 +
+                         [server.MSG_PLAY_START, server.MSG_CATCHUP_BEGIN] +
+                         [server.MSG_MOVE] * 5 + [server.MSG_CATCHUP_END])
+        resent = [unpack_move(body)[:3] for _, body in clients[0].received[-6:-1]]
+        self.assertEqual(resent, [(1, 1, 0), (5, 2, server.OUT_SURRENDER), (1, 3, 0), (1, 0, 0),
+                                  (3, 1, 0)])
+        run.wait_event("login conn=5 user=80000 seat=0 counters=carried")
+        for client in clients[1:]:
+            self.assertEqual(client.until(server.MSG_USER_ENTER, skip=(server.MSG_USER_OFFLINE,
+                                                                       server.MSG_KEEPALIVE)),
+                             struct.pack(">ihh", 80000, 0, 1))
         # Partners are no targets; a bomb takes both; seat 3's engineer takes seat 0's flag.
         clients[3].send(server.MSG_MOVE, move(1, 3, 1, own(3, 7, 11), own(1, 7, 11)))
         run.wait_event("error ", "holds a piece of seat 3's side")
@@ -396,6 +415,7 @@ class ServerTest(unittest.TestCase):
         clients[3].close()  # the last one's answer is missing: no round opens yet
         clients[3] = run.client(80003, 3)
         clients[3].login()
+        clients[3].until(server.MSG_NEW_ROUND)  # announced while it was away
         self.assertNotIn("round-open round=2", "\n".join(run.events()))
         clients[3].send(server.MSG_NEW_ROUND_ACK, struct.pack(">hh", 3, 1))
         for client in clients:
@@ -431,11 +451,25 @@ class ServerTest(unittest.TestCase):
         west.deploy(2)
         self.assertEqual(west.until(server.MSG_LAYOUT)[:4], struct.pack(">i", 70002))
         west.until(server.MSG_PLAY_START)
+        # A second connect while the first is still open (the host shows the window again):
+        # the login carries the live connection's counters on, the old connection is closed,
+        # and the table hears of no absence.
+        second = run.client(70001, 0, counters=east.counters())
+        second.login()
+        while east.read() is not None:
+            pass
+        run.wait_event("login conn=4 user=70001 seat=0 counters=carried")
+        run.wait_event("closed conn=1 user=70001 seat=0 why=replaced")
+        self.assertEqual(west.until(server.MSG_USER_ENTER), struct.pack(">ihh", 70001, 0, 1))
+        self.assertNotIn(server.MSG_USER_OFFLINE, [kind for kind, _ in west.received])
+        self.assertEqual([second.read()[0] for _ in range(5)],
+                         [server.MSG_DEPLOY_START, server.MSG_LAYOUT, server.MSG_LAYOUT,
+                          server.MSG_PLAY_START, server.MSG_CATCHUP_BEGIN])
         # Counters that are neither the seeds nor carried on are refused.
         stranger = run.client(70001, 0, counters=(SETTINGS.client_seed + 7, SETTINGS.comm_seed,
                                                   False))
         stranger.send(server.MSG_LOGIN, struct.pack(">ihhhhhh", 70001, 12, 0, -1, 3, 1, 2))
-        self.assertIn("refused: bad sequence", run.wait_event("error conn=4"))
+        run.wait_event("error conn=5 type 3001 refused: bad sequence")
         run.command("quit")
         code_, report = run.finish()
         self.assertEqual(code_, 0)
