@@ -120,6 +120,15 @@ class Client:
                 return frame[1]
             assert frame[0] in skip, f"got {frame[0]} while waiting for {msg_type}"
 
+    def closed(self):
+        """Whether the server closes the connection with nothing but keep-alives before."""
+        while True:
+            frame = self.read()
+            if frame is None:
+                return True
+            if frame[0] != server.MSG_KEEPALIVE:
+                return False
+
     def login(self):
         self.send(server.MSG_LOGIN, struct.pack(">ihhhhhh", self.user_id, 12, self.seat,
                                                 self.watch, 3, 1, 2))
@@ -302,7 +311,7 @@ class ServerTest(unittest.TestCase):
         # Seat 1 dropped: the others hear it went offline; its next login, under the seeds
         # after a watchdog's reset, gets the round so far in one piece.
         run.command("drop 1")
-        self.assertIsNone(west.read())
+        self.assertTrue(west.closed())
         for client in (east, guest):
             self.assertEqual(client.until(server.MSG_USER_OFFLINE),
                              struct.pack(">ihh", 70002, 0, 0))
@@ -345,7 +354,7 @@ class ServerTest(unittest.TestCase):
         east.send(server.MSG_LEAVE, struct.pack(">ihh", 70001, 0, 0))
         for client in (west, guest):
             self.assertEqual(client.until(server.MSG_LEAVE), struct.pack(">ihh", 70001, 0, 0))
-            self.assertIsNone(client.read())
+            self.assertTrue(client.closed())
         code_, report = run.finish()
         self.assertEqual(code_, 0)
         errors = [line for line in report if line.startswith("error ")]
@@ -380,7 +389,7 @@ class ServerTest(unittest.TestCase):
         # included, in one piece.
         carried = clients[0].counters()
         self.assertEqual(run.control("drop 0"), "ok")
-        self.assertIsNone(clients[0].read())
+        self.assertTrue(clients[0].closed())
         clients[0] = run.client(80000, 0, counters=carried)
         clients[0].login()
         kinds = [clients[0].read()[0] for _ in range(1 + 4 + 2 + 5 + 1)]
@@ -442,7 +451,7 @@ class ServerTest(unittest.TestCase):
         # them, and only the deployment so far comes back.
         carried = west.counters()
         run.command("drop 1")
-        self.assertIsNone(west.read())
+        self.assertTrue(west.closed())
         west = run.client(70002, 1, counters=carried)
         west.login()
         self.assertIn("counters=carried", run.wait_event("login conn=3"))
@@ -505,7 +514,7 @@ class ServerTest(unittest.TestCase):
         # A length outside the rules closes the connection; the server goes on.
         header = wire.make_header(SETTINGS, server.MSG_MOVE, 5, east.client + 1)
         east.sock.sendall(header)
-        self.assertIsNone(east.read())
+        self.assertTrue(east.closed())
         run.wait_event("closed conn=1 user=70001 seat=0 why=bad length")
         west = run.client(70002, 1)
         west.login()
