@@ -461,7 +461,8 @@ class Server:
         except BlockingIOError:
             pass
         except OSError as failure:
-            self.error(f"{connection.name()} send failed: {failure}")
+            # The client went away without a word; that is no fault of its frames.
+            self.event(f"send failed {connection.name()}: {failure}")
             self.close(connection, "send failed")
             return
         self.watch(connection)

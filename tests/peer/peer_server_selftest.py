@@ -437,6 +437,24 @@ class ServerTest(unittest.TestCase):
             self.assertEqual(client.until(server.MSG_LEAVE), struct.pack(">ihh", 80002, 2, 6))
         self.assertEqual(run.finish()[0], 0)
 
+    def test_empty_seats_are_skipped_from_the_first_turn_on(self):
+        table = four_seats(first=2)
+        table["people"] = [person for person in table["people"] if person["seat"] != 2]
+        run = self.start(table)
+        clients = {seat: run.client(80000 + seat, seat) for seat in (0, 1, 3)}
+        for client in clients.values():
+            client.login()
+        for client in clients.values():
+            client.until(server.MSG_DEPLOY_START, skip=(server.MSG_USER_ENTER,))
+            client.deploy(4)
+        for client in clients.values():
+            self.assertEqual(client.until(server.MSG_PLAY_START, skip=(server.MSG_LAYOUT,)),
+                             struct.pack(">hh", 3, 0))
+        # Forfeited turns in the order the rotation gives: any other mover would be refused.
+        for seat in (3, 0, 1, 3):
+            self.play(list(clients.values()), clients[seat], move(3, seat, 0, 0, 0), 0)
+        self.assertNotIn("error", "\n".join(run.events()))
+
     def test_a_reconnect_may_carry_its_counters_and_resumes_deployment(self):
         table = two_seats()
         run = self.start(table)
