@@ -624,7 +624,7 @@ class Server:
         raise CommandError("not a client message this server handles")
 
     def login(self, connection, body):
-        user_id, _desk, seat, watchno = struct.unpack_from(">ihhh", body)
+        user_id, _desk, seat = struct.unpack_from(">ihh", body)
         if connection.logged_in:
             raise CommandError("logged in already")
         person = self.table.person(user_id)
