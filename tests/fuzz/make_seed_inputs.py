@@ -57,3 +57,43 @@ write("fuzz_body_records", "18-ActionRequest-text", bytes([18]) + action)
 write("fuzz_body_records", "18-ActionRequest-unterminated", bytes([18]) + action[:28] + b"x" * 200)
 write("fuzz_body_records", "19-NetPersonRecord-names", bytes([19]) + person)
 write("fuzz_body_records", "13-MoveRecord-short", bytes([13]) + move[:19])
+
+# The board's dispatcher: a set-up byte, the user's seat, then (type index, length, body) records
+# in the fuzzer's own numbering (0 new round, 3 layout, 5 play start, 6 move, ...; 16 and up
+# mouse input at two pixel bytes / 3).
+board = "fuzz_board_messages"
+T = {"new": 0, "deploy": 2, "layout": 3, "agree": 4, "start": 5, "move": 6, "offer": 7,
+     "answer": 8, "show": 9, "end": 10, "timeout": 11, "score": 12, "cu_begin": 13, "cu_end": 14}
+
+
+def rec(kind, body=b""):
+    return bytes([T[kind], len(body)]) + body
+
+
+def mv(code, seat, result, src, dst, rnd=1):
+    return struct.pack(">hhhxxiihh", code, seat, result, src, dst, 0, rnd)
+
+
+def layout(user, seat, cells):
+    points = [p for p, _ in cells] + [9999] * (25 - len(cells))
+    kinds = [k for _, k in cells] + [5] * (25 - len(cells))
+    return struct.pack(">ihxx25i25hxx", user, seat, *points, *kinds)
+
+
+def click(x, y, kind=16):
+    return bytes([kind, 2, x // 3, y // 3])
+
+
+two_round = (rec("new", bytes(6)) + rec("deploy", bytes(10)) +
+             rec("layout", layout(100, 0, [(611, 5), (901, 5), (716, -2)])[:255]))
+write(board, "two-seat-round", bytes([4, 0]) + two_round +
+      rec("start", struct.pack(">hh", 0, 0)) + click(260, 405) + click(260, 370, 17) +
+      click(260, 370) + rec("move", mv(1, 0, 0, 611, 610)) + rec("move", mv(1, 1, 0, 805, 806)) +
+      rec("move", mv(1, 0, 4, 901, 900, 2)) + rec("score", noise(112)))
+write(board, "catch-up", bytes([0, 1]) + rec("start", struct.pack(">hh", 2, 0)) +
+      rec("cu_begin") + rec("move", mv(1, 2, 0, 811, 810)) + rec("move", mv(3, 3, 0, 0, 0)) +
+      rec("move", mv(5, 0, 652, 0, 0)) + rec("cu_end") + rec("timeout", struct.pack(">hh", 1, 0)))
+write(board, "local", bytes([1 | 4, 0]) + rec("end", bytes(6)) + rec("offer", struct.pack(">hhh", 1, 1, 0)) +
+      rec("answer", struct.pack(">hhh", 0, 1, 1)) + rec("show", struct.pack(">ihh", 1004, 7, 9)))
+write(board, "short-and-odd", bytes([2 | 8, 3]) + rec("layout", noise(40)) + rec("move", noise(19)) +
+      rec("show", struct.pack(">ihh", -5, 7, -3)) + rec("agree", b"\x00") + bytes([6, 200]) + noise(30))
