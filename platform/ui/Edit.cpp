@@ -41,16 +41,20 @@ void CEdit::NotifyParent(WORD code) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
+        // By handle: the object that subclasses the window later hears of the changes.
+        const HWND self = m_hWnd;
         if (auto* edit =
-                dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [this](int code) {
-                    if (code == HostedTextChanged) {
-                        NotifyParent(EN_CHANGE);
+                dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [self](int code) {
+                    auto* window = dynamic_cast<CEdit*>(CWnd::FromHandle(self));
+                    if (code == HostedTextChanged && window != nullptr) {
+                        window->NotifyParent(EN_CHANGE);
                     }
                 }))) {
             edit->SetLimit(m_limit);
         }
         return CWnd::DefWindowProc(message, wParam, lParam);
+    }
     case WM_SETTEXT: {
         const std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (IHostedEdit* edit = Hosted()) {
