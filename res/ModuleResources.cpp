@@ -110,4 +110,5 @@ void InstallModuleResources() {
         return true;
     });
     SetMenuTemplateSource(&FindMenuTemplate);
+    SetDialogTemplateSource(&FindDialogTemplate);
 }

@@ -34,6 +34,6 @@ int LoadString(HINSTANCE module, UINT id, LPSTR buffer, int size);
 const char* FindStringResource(UINT id);
 
 // Installs the loader through which LoadBitmap, LoadIcon and LoadImage reach the bitmaps and
-// icons above, and the menu resources for LoadMenu. Called once at start (and by tests); calling
-// it again changes nothing.
+// icons above, the menu resources for LoadMenu and the dialog templates for CDialog. Called once at
+// start (and by tests); calling it again changes nothing.
 void InstallModuleResources();

@@ -44,6 +44,7 @@ constexpr UINT DT_CENTER = 0x0001;
 constexpr UINT DT_RIGHT = 0x0002;
 constexpr UINT DT_VCENTER = 0x0004;
 constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_WORDBREAK = 0x0010;
 constexpr UINT DT_SINGLELINE = 0x0020;
 constexpr UINT DT_NOCLIP = 0x0100;
 
@@ -139,9 +140,11 @@ public:
     // with the background colour first. count -1 means up to the terminating NUL.
     BOOL TextOut(int x, int y, LPCSTR text, int count);
     BOOL TextOut(int x, int y, LPCSTR text) { return TextOut(x, y, text, -1); }
-    // Lines break at '\n' (DT_SINGLELINE: one line); horizontal and, for a single line,
-    // vertical alignment within the rectangle; clipped to it unless DT_NOCLIP. Returns the
-    // height of the text, 0 when nothing could be drawn.
+    // Lines break at '\n' (DT_SINGLELINE: one line) and, with DT_WORDBREAK, where a line would
+    // grow wider than the rectangle: at blanks (which the break swallows) and between CJK
+    // characters; a word wider than the rectangle breaks between its characters. Horizontal and,
+    // for a single line, vertical alignment within the rectangle; clipped to it unless DT_NOCLIP.
+    // Returns the height of the text, 0 when nothing could be drawn.
     int DrawText(LPCSTR text, int count, LPRECT rect, UINT format);
     // An icon at 32 x 32 pixels.
     BOOL DrawIcon(int x, int y, HICON icon);

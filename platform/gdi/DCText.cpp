@@ -30,6 +30,82 @@ std::vector<std::u16string> SplitLines(const std::u16string& text, bool singleLi
     return lines;
 }
 
+bool IsBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t' || unit == u'\x3000';
+}
+
+// Scripts written without blanks between words may break before any of their characters.
+bool BreaksAnywhere(char16_t unit) {
+    return unit >= 0x2E80 && !(unit >= 0xD800 && unit <= 0xDFFF);
+}
+
+// One unit of breaking: a run of blanks, a word, or one character of a script without blanks
+// (a surrogate pair stays whole).
+std::vector<std::u16string> BreakUnits(const std::u16string& line) {
+    std::vector<std::u16string> units;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t end = i + 1;
+        if (IsBlank(line[i])) {
+            while (end < line.size() && IsBlank(line[end]))
+                ++end;
+        } else if (!BreaksAnywhere(line[i])) {
+            while (end < line.size() && !IsBlank(line[end]) && !BreaksAnywhere(line[end]))
+                ++end;
+        }
+        units.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return units;
+}
+
+std::u16string WithoutTrailingBlanks(std::u16string text) {
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    return text;
+}
+
+// Greedy filling of lines no wider than `width`.
+std::vector<std::u16string> WrapLine(const std::u16string& line, int width, TextRenderer& renderer,
+                                     const FontDescription& font) {
+    auto fits = [&](const std::u16string& text) {
+        return renderer.MeasureLine(font, text).cx <= width;
+    };
+    std::vector<std::u16string> lines;
+    std::u16string current;
+    for (const std::u16string& unit : BreakUnits(line)) {
+        if (IsBlank(unit[0])) {
+            if (!current.empty())
+                current += unit;
+            continue;
+        }
+        if (fits(current + unit)) {
+            current += unit;
+            continue;
+        }
+        if (!WithoutTrailingBlanks(current).empty())
+            lines.push_back(WithoutTrailingBlanks(current));
+        current.clear();
+        if (fits(unit)) {
+            current = unit;
+            continue;
+        }
+        // A word wider than the line: broken between its characters.
+        for (std::size_t i = 0; i < unit.size();) {
+            const std::size_t length =
+                (unit[i] >= 0xD800 && unit[i] <= 0xDBFF && i + 1 < unit.size()) ? 2 : 1;
+            const std::u16string character = unit.substr(i, length);
+            if (!current.empty() && !fits(current + character)) {
+                lines.push_back(current);
+                current.clear();
+            }
+            current += character;
+            i += length;
+        }
+    }
+    lines.push_back(WithoutTrailingBlanks(current));
+    return lines;
+}
+
 // count bytes, cut at a NUL within them; count -1: up to the NUL. Never reads past count.
 std::string_view Counted(LPCSTR text, int count) {
     if (!text)
@@ -69,8 +145,14 @@ int CDC::DrawText(LPCSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     const FontDescription& font = static_cast<HFONT>(m_font)->description;
     const bool singleLine = (format & DT_SINGLELINE) != 0;
-    const std::vector<std::u16string> lines =
-        SplitLines(Utf16FromGbk(Counted(text, count)), singleLine);
+    std::vector<std::u16string> lines = SplitLines(Utf16FromGbk(Counted(text, count)), singleLine);
+    if ((format & DT_WORDBREAK) != 0 && !singleLine) {
+        std::vector<std::u16string> wrapped;
+        for (const std::u16string& line : lines)
+            for (std::u16string& part : WrapLine(line, rect->right - rect->left, *renderer, font))
+                wrapped.push_back(std::move(part));
+        lines = std::move(wrapped);
+    }
     std::vector<SIZE> extents;
     int total = 0;
     for (const auto& line : lines) {

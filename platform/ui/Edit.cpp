@@ -41,18 +41,25 @@ void CEdit::NotifyParent(WORD code) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
+        // By handle: the object that subclasses the window later hears of the changes.
+        const HWND self = m_hWnd;
         if (auto* edit =
-                dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [this](int code) {
+                dynamic_cast<IHostedEdit*>(CreateHostedControl(HostedKind::Edit, [self](int code) {
+                    auto* window = dynamic_cast<CEdit*>(CWnd::FromHandle(self));
+                    if (window == nullptr) {
+                        return;
+                    }
                     if (code == HostedTextChanged) {
-                        NotifyParent(EN_CHANGE);
+                        window->NotifyParent(EN_CHANGE);
                     } else if (code == HostedScrolled) {
-                        NotifyParent(EN_VSCROLL);
+                        window->NotifyParent(EN_VSCROLL);
                     }
                 }))) {
             edit->SetLimit(m_limit);
         }
         return CWnd::DefWindowProc(message, wParam, lParam);
+    }
     case WM_SETTEXT: {
         const std::string text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (IHostedEdit* edit = Hosted()) {

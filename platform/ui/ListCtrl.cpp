@@ -54,14 +54,11 @@ int CListCtrl::GetItemText(int item, int subItem, LPSTR buffer, int length) cons
 
 void CListCtrl::SetFont(CFont* font, BOOL redraw) {
     m_font = font;
-    ApplyFont();
-    if (redraw) {
-        Invalidate();
-    }
+    CWnd::SetFont(font, redraw);
 }
 
 CFont* CListCtrl::GetFont() const {
-    return m_font;
+    return m_font != nullptr ? m_font : CWnd::GetFont();
 }
 
 void CListCtrl::ApplyFont() {
@@ -80,6 +77,14 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CreateHostedControl(HostedKind::ListView, [](int) {});
         ApplyFont();
         break;
+    case WM_SETFONT: {
+        const auto handle = reinterpret_cast<HFONT>(wParam);
+        if (m_font == nullptr || static_cast<HFONT>(*m_font) != handle) {
+            m_font = handle != nullptr ? CFont::FromHandle(handle) : nullptr;
+        }
+        ApplyFont();
+        break;
+    }
     case WM_LBUTTONDOWN:
         // A click where the control itself does not take it (a headless double) still focuses.
         SetFocus();

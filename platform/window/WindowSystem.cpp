@@ -50,6 +50,10 @@ HWND WindowSystem::Register(CWnd* object) {
     return id;
 }
 
+void WindowSystem::Rebind(HWND window, CWnd* object) {
+    TheRegistry().windows[window] = object;
+}
+
 void WindowSystem::Unregister(HWND window) {
     TheRegistry().windows.erase(window);
 }
@@ -309,6 +313,23 @@ RECT WindowSystem::DefaultClientRect(const WindowState& state, const RECT& windo
     client.right = std::max(client.right, client.left);
     client.bottom = std::max(client.bottom, client.top);
     return client;
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (rect == nullptr || menu) {
+        return FALSE;
+    }
+    WindowState state;
+    state.style = style;
+    state.exStyle = exStyle;
+    // The reserved area is the same on every side but the top, so one trial gives its sizes.
+    const RECT trial{0, 0, 1000, 1000};
+    const RECT client = WindowSystem::DefaultClientRect(state, trial);
+    rect->left -= client.left;
+    rect->top -= client.top;
+    rect->right += trial.right - client.right;
+    rect->bottom += trial.bottom - client.bottom;
+    return TRUE;
 }
 
 void WindowSystem::SetWindowRect(HWND window, const RECT& rect, bool sendMessages) {

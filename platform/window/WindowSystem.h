@@ -59,6 +59,8 @@ struct WindowState {
     int paintsOpen = 0;           // BeginPaint calls not yet ended
     unsigned beginPaintCount = 0;
     std::uint32_t background = defaultBackgroundPixel;
+    WPARAM font = 0; // the HFONT of WM_SETFONT
+    std::uintptr_t controlState = 0;
     bool destroying = false;
     int createdOrder = 0;
     bool created = false; // WM_CREATE has returned
@@ -75,6 +77,8 @@ struct WindowSystem {
     // ---- registry
     static HWND Register(CWnd* object);
     static void Unregister(HWND window);
+    // The window's object becomes `object` (subclassing).
+    static void Rebind(HWND window, CWnd* object);
     static CWnd* Find(HWND window);
     static WindowState* State(HWND window);
     static bool IsTopLevel(const WindowState& state) { return (state.style & WS_CHILD) == 0; }

@@ -38,6 +38,35 @@ CWnd* CWnd::FromHandle(HWND window) {
     return WS::Find(window);
 }
 
+BOOL CWnd::SubclassWindow(HWND window) {
+    CWnd* previous = WS::Find(window);
+    if (m_hWnd != 0 || previous == nullptr || previous == this || !previous->m_state ||
+        previous->m_state->destroying) {
+        return FALSE;
+    }
+    m_state = std::move(previous->m_state);
+    previous->m_hWnd = 0;
+    m_state->object = this;
+    m_hWnd = window;
+    WS::Rebind(window, this);
+    return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
+    CWnd* control = parent != nullptr ? parent->GetDlgItem(static_cast<int>(id)) : nullptr;
+    return control != nullptr && SubclassWindow(control->GetSafeHwnd());
+}
+
+std::uintptr_t CWnd::GetControlState() const {
+    return m_state ? m_state->controlState : 0;
+}
+
+void CWnd::SetControlState(std::uintptr_t value) {
+    if (m_state) {
+        m_state->controlState = value;
+    }
+}
+
 // ---- creation and destruction
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCT&) {

@@ -23,6 +23,7 @@
 #include <string>
 
 class CDC;
+class CFont;
 struct WindowState;
 
 class CWnd {
@@ -38,6 +39,13 @@ public:
     operator HWND() const { return m_hWnd; }
     // The object of a live window; nullptr for 0, an unknown or a destroyed handle.
     static CWnd* FromHandle(HWND window);
+    // This object takes over the live window of another object (the control a dialog made from
+    // its template becomes the game's member object): from now on this object's WindowProc gets
+    // the window's messages and DestroyWindow ends it; the other object is left without a window.
+    // FALSE when this object has a window already, or `window` is not a live window.
+    BOOL SubclassWindow(HWND window);
+    // SubclassWindow on `parent`'s child of that id.
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     // ---- creation and destruction
     // A child (WS_CHILD) needs a live parent and is placed in its client coordinates. A pop-up
@@ -137,6 +145,11 @@ public:
     int GetWindowText(LPTSTR buffer, int maxCount) const; // bounded, always terminated
     int GetWindowTextLength() const;
     std::string GetWindowTextString() const;
+    // WM_SETFONT / WM_GETFONT: the font the window draws its text with (not copied: it must
+    // outlive the window or be replaced first); nullptr for the window's default. Controls redraw
+    // with it when `redraw` is set. Provided by the drawing layer (platform_gdi).
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
 
     // ---- shape and transparency
     // Takes ownership of the region (window coordinates); nullptr removes the shape.
@@ -210,6 +223,11 @@ protected:
     IHostedControl* CreateHostedControl(HostedKind kind, std::function<void(int)> onNotification);
     IHostedControl* GetHostedControl() const;
 
+    // A word of state kept with the window rather than the object (a button's check), so it stays
+    // when another object subclasses the window; 0 until set, and 0 without a window.
+    std::uintptr_t GetControlState() const;
+    void SetControlState(std::uintptr_t value);
+
     HWND m_hWnd = 0;
 
 private:
@@ -250,3 +268,6 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
+// Grows a client rectangle to the window rectangle of a window of these styles, by the non-client
+// area the layer reserves (frame or border, caption). `menu` must be FALSE (no menu bars).
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);

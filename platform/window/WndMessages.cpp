@@ -173,6 +173,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCACTIVATE:
         return TRUE;
+    case WM_SETFONT:
+        state->font = wParam;
+        if (LOWORD(lParam) != 0) {
+            Invalidate();
+        }
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(state->font);
     case WM_CLOSE:
         DestroyWindow();
         return 0;
