@@ -1,5 +1,5 @@
 #pragma once
-// The game window on the headless backend, for the frame's and the view's tests: the repository's
+// The game window on a window test harness, for the frame's and the view's tests: the repository's
 // skin, options in a temporary folder, a table of players, the sends seen at the send layer's host
 // seam (framed sends and local loop-backs alike), the texts the labels draw as the text renderer
 // is asked to draw them, and pictures decoded as plain squares.
@@ -106,7 +106,8 @@ public:
     }
 };
 
-class MainWindowTest : public ::testing::Test {
+// On the headless harness (MainWindowTest) or on a Qt one (tests/window/QtDriver.h).
+template <class Harness> class MainWindowTestOn : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetSharedWords();
@@ -199,7 +200,7 @@ protected:
     }
 
     TemporaryFolder m_folder;
-    HeadlessWindowHarness m_harness;
+    Harness m_harness;
     CWinApp m_app;
     RecordingHost m_host;
     RecordingText m_text;
@@ -207,3 +208,5 @@ protected:
     CRecordingMessageBoxes m_boxes;
     std::unique_ptr<CMainFrame> m_frame;
 };
+
+using MainWindowTest = MainWindowTestOn<HeadlessWindowHarness>;
