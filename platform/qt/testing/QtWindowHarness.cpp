@@ -219,7 +219,8 @@ QWidget* QtWindowHarness::KeyboardWidget() const {
         target = CWnd::GetActiveWindow()->GetSafeHwnd();
     }
     if (QWidget* hosted = QtWindowBackend::HostedWidgetOf(target)) {
-        return hosted;
+        // A control made of several widgets names the one that takes the keys.
+        return hosted->focusProxy() != nullptr ? hosted->focusProxy() : hosted;
     }
     CWnd* object = CWnd::FromHandle(target);
     CWnd* top = object != nullptr ? object->GetTopLevelParent() : nullptr;
