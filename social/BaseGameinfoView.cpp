@@ -14,6 +14,7 @@
 #include "protocol/ModelRecordWire.h"
 #include "social/BaseChatView.h"
 #include "window/MainFrame.h"
+#include "window/MainView.h"
 
 #include <cstdio>
 #include <cstring>

@@ -35,8 +35,9 @@ public:
 
     CTablePersonListImp& GetListImp() { return m_listImp; }
     void SetMainFrame(CMainFrame* frame) { m_pFrame = frame; }
-    // Where a picked person's form of address goes: the main view's chat pane. The default finds
-    // the chat view among the view's siblings; the main view may name its own.
+    // Where a picked person's form of address goes: by default the chat pane of the main view
+    // that holds the info view (CMainView::GetChatView), or of the chat view beside it under
+    // another parent; nothing when there is none.
     void SetChatPane(CVorChatImp* chat) { m_pChat = chat; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

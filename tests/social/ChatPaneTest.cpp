@@ -210,7 +210,7 @@ TEST_F(ChatPane, LeaveNoticeStillFindsTheWatcherTheInfoViewRemoves) {
 
 TEST_F(ChatPane, LinesOfTheOtherParts) {
     AddMe();
-    CVorChatImp& pane = chatView.GetChatImp();
+    CVorChatImp& pane = ChatView().GetChatImp();
     // The connection's and the host's red lines: first two style words 1.
     ChatFontInfo red;
     InitChatFontInfo(red);
@@ -238,7 +238,7 @@ TEST_F(ChatPane, LinesOfTheOtherParts) {
 
 TEST_F(ChatPane, LinkClicksOpenWebAddressesOnly) {
     CRecordingDesktopOpener opener;
-    CVorChatImp& pane = chatView.GetChatImp();
+    CVorChatImp& pane = ChatView().GetChatImp();
     const char* addresses[] = {"http://a.test/x", "HTTPS://b.test/y;$(id)", "file:///etc/passwd",
                                "javascript:alert(1)", "http://c.test/a b"};
     for (const char* address : addresses) {
@@ -248,7 +248,7 @@ TEST_F(ChatPane, LinkClicksOpenWebAddressesOnly) {
         EXPECT_TRUE(Chat().ClickLink(Chat().Model().Lines().back().serial));
         harness.PumpUntilIdle();
     }
-    EXPECT_EQ(opener.opened,
+    EXPECT_EQ(opener.Addresses(),
               (std::vector<std::string>{"http://a.test/x", "HTTPS://b.test/y;$(id)"}));
     ChatFontInfo font;
     InitChatFontInfo(font);
@@ -277,7 +277,7 @@ TEST_F(ChatPane, ActionLinkClickPostsTheRequestToItsWindow) {
     link.linkStart = 8;
     link.linkEnd = 400; // past the text: clamped
     link.request = &request;
-    chatView.GetChatImp().AddActionLinkLine(&link);
+    ChatView().GetChatImp().AddActionLinkLine(&link);
     std::memset(&link, 0, sizeof link); // the control keeps its own copy
 
     const ChatLine& line = Chat().Model().Lines().back();
@@ -293,7 +293,7 @@ TEST_F(ChatPane, ActionLinkClickPostsTheRequestToItsWindow) {
 }
 
 TEST_F(ChatPane, ControlTextIsLiteralBoundedAndKeepsTheLastThousandLines) {
-    CVorChatImp& pane = chatView.GetChatImp();
+    CVorChatImp& pane = ChatView().GetChatImp();
     ChatFontInfo font;
     InitChatFontInfo(font);
     std::memset(font.face, 'F', sizeof font.face); // unterminated face
@@ -310,7 +310,7 @@ TEST_F(ChatPane, ControlTextIsLiteralBoundedAndKeepsTheLastThousandLines) {
 }
 
 TEST_F(ChatPane, InputIsCutOnCharacterBoundariesAndTakesInsertedTextAtTheCaret) {
-    CVorChatImp& pane = chatView.GetChatImp();
+    CVorChatImp& pane = ChatView().GetChatImp();
     Chat().Type("ab");
     pane.InsertInputText("甲[a1],");
     EXPECT_EQ(Chat().Model().Input(), "ab甲[a1],");
@@ -326,14 +326,13 @@ TEST_F(ChatPane, InputIsCutOnCharacterBoundariesAndTakesInsertedTextAtTheCaret) 
 
 class FailedChat : public TableFixture {
 protected:
-    void CreatePanes() override {
+    void BeforeFrame() override {
         harness.Backend().RegisterHostedKind(HostedKind::Chat, [](const HostedControlSpec&) {
             return std::unique_ptr<IHostedControl>();
         });
         harness.Backend().RegisterHostedKind(HostedKind::PersonList, [](const HostedControlSpec&) {
             return std::unique_ptr<IHostedControl>();
         });
-        TableFixture::CreatePanes();
     }
 };
 
@@ -343,21 +342,20 @@ TEST_F(FailedChat, ViewsLiveOnWithoutControlsAndLaterCallsDoNothing) {
         texts.push_back(box.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "创建聊天错误"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "创建人员列表错误"), texts.end());
-    EXPECT_TRUE(chatView.GetSafeHwnd() != 0 && infoView.GetSafeHwnd() != 0);
-    EXPECT_EQ(chatView.GetChatImp().GetChatControl(), nullptr);
-    EXPECT_EQ(infoView.GetListImp().GetListControl(), nullptr);
+    EXPECT_TRUE(ChatView().GetSafeHwnd() != 0 && InfoView().GetSafeHwnd() != 0);
+    EXPECT_EQ(ChatView().GetChatImp().GetChatControl(), nullptr);
+    EXPECT_EQ(InfoView().GetListImp().GetListControl(), nullptr);
     AddMe();
     ChatFontInfo font;
     InitChatFontInfo(font);
-    chatView.GetChatImp().AddLine(&font, "x");
-    chatView.GetChatImp().InsertInputText("x");
-    chatView.GetChatImp().Move(0, 0, 10, 10);
+    ChatView().GetChatImp().AddLine(&font, "x");
+    ChatView().GetChatImp().InsertInputText("x");
+    ChatView().GetChatImp().Move(0, 0, 10, 10);
     Receive(MSG_PERSON_LIST, PersonRecordBytes({20, "b2", "乙", ROLE_PLAYER, 1, -1}));
     Receive(MSG_CHAT, PackChatMessage(ChatMessageBody{}, "x"));
     EXPECT_NE(Players().FindById(20), nullptr); // the registry still learns the person
     // Both views still take their messages: the frame's receivers are the two views.
-    EXPECT_EQ(frame.Receivers(),
-              (std::vector<HWND>{chatView.GetSafeHwnd(), infoView.GetSafeHwnd()}));
+    EXPECT_EQ(frame.Receivers(), ExpectedReceivers());
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-class InfoView : public TableFixture {
+class InfoPane : public TableFixture {
 protected:
     Bytes List(std::initializer_list<NetPerson> people) {
         Bytes body;
@@ -28,7 +28,7 @@ protected:
     const PersonListTable& Table() { return TableFixture::List().Table(); }
 };
 
-TEST_F(InfoView, ColumnsColoursAndPicturesAfterCreation) {
+TEST_F(InfoPane, ColumnsColoursAndPicturesAfterCreation) {
     const auto& columns = Table().Columns();
     const char* titles[] = {"用户名",   "昵称",   "性别",   "会员",
                             "游戏积分", "胜局数", "负局数", "平局数"};
@@ -37,17 +37,16 @@ TEST_F(InfoView, ColumnsColoursAndPicturesAfterCreation) {
         EXPECT_EQ(columns[i].title, titles[i]);
         EXPECT_EQ(columns[i].id, static_cast<int>(i));
     }
-    EXPECT_EQ(infoView.GetListImp().GetListControl()->Setting(), 5);
+    EXPECT_EQ(InfoView().GetListImp().GetListControl()->Setting(), 5);
     EXPECT_GE(TableFixture::List().RefreshCount(), 1);
-    EXPECT_EQ(frame.Receivers(),
-              (std::vector<HWND>{chatView.GetSafeHwnd(), infoView.GetSafeHwnd()}));
+    EXPECT_EQ(frame.Receivers(), ExpectedReceivers());
     PersonListColumn column{"unchanged", 42};
     EXPECT_EQ(CBaseGameinfoView::GetColumn(8, column), -1);
     EXPECT_EQ(CBaseGameinfoView::GetColumn(-1, column), -1);
     EXPECT_EQ(column.id, 42);
 }
 
-TEST_F(InfoView, SkinColoursReplaceTheBuiltInOnesOnlyForKeysTheSkinHolds) {
+TEST_F(InfoPane, SkinColoursReplaceTheBuiltInOnesOnlyForKeysTheSkinHolds) {
     CSkinManager& skin = *GetSkin();
     const auto keep = std::make_tuple(skin.m_bConfigRead, skin.m_missingKeys, skin.m_crListBack,
                                       skin.m_crListSelfBack, skin.m_crListSelectBack,
@@ -73,7 +72,7 @@ TEST_F(InfoView, SkinColoursReplaceTheBuiltInOnesOnlyForKeysTheSkinHolds) {
     for (const auto& c : cases) {
         skin.m_bConfigRead = c.configRead;
         skin.m_missingKeys = c.missing;
-        infoView.GetListImp().Init();
+        InfoView().GetListImp().Init();
         for (int which = 1; which <= 7; ++which)
             EXPECT_EQ(Table().Colour(which), c.colours[which - 1]) << c.name << " " << which;
     }
@@ -81,7 +80,7 @@ TEST_F(InfoView, SkinColoursReplaceTheBuiltInOnesOnlyForKeysTheSkinHolds) {
              skin.m_crListSelectBack, skin.m_crListText, skin.m_crListSelect) = keep;
 }
 
-TEST_F(InfoView, PersonListFillsTheRowsAndTheRegistry) {
+TEST_F(InfoPane, PersonListFillsTheRowsAndTheRegistry) {
     AddMe();
     Receive(MSG_PERSON_LIST, List({{7, "a1", "甲", ROLE_PLAYER, 0, -1, 0, 3, {10, 1, 2, 3}},
                                    {20, "b2", "乙", ROLE_WATCHER, -1, 0, 1, 5, {20, 4, 5, 6}}}));
@@ -110,7 +109,7 @@ TEST_F(InfoView, PersonListFillsTheRowsAndTheRegistry) {
     EXPECT_EQ(Players().FindById(50), nullptr);
 }
 
-TEST_F(InfoView, ListsOfManyPeopleAreReadWhole) {
+TEST_F(InfoPane, ListsOfManyPeopleAreReadWhole) {
     for (const std::size_t count : {128u, 200u}) {
         Bytes body;
         for (std::size_t i = 0; i < count; ++i) {
@@ -127,12 +126,12 @@ TEST_F(InfoView, ListsOfManyPeopleAreReadWhole) {
     }
 }
 
-TEST_F(InfoView, RowsAreCopiesOfTheRecordsHandedOver) {
+TEST_F(InfoPane, RowsAreCopiesOfTheRecordsHandedOver) {
     PlayerRecord record;
     InitPersonRecord(record);
     record.id = 5;
     CopyName(record.username, "x5", 2);
-    infoView.GetListImp().AddPerson(&record);
+    InfoView().GetListImp().AddPerson(&record);
     CopyName(record.username, "changed", 7);
     record.id = 6;
     ASSERT_EQ(Table().Rows().size(), 1u);
@@ -142,12 +141,12 @@ TEST_F(InfoView, RowsAreCopiesOfTheRecordsHandedOver) {
     std::memset(record.username, 'A', sizeof record.username);
     std::memset(record.nickname, 'B', sizeof record.nickname);
     record.sex = 0;
-    infoView.GetListImp().AddPerson(&record);
+    InfoView().GetListImp().AddPerson(&record);
     EXPECT_EQ(Table().Rows()[1].username, std::string(34, 'A'));
     EXPECT_EQ(Table().Rows()[1].nickname, std::string(34, 'B'));
 }
 
-TEST_F(InfoView, PersonEnterAddsOneAndMarksTheUser) {
+TEST_F(InfoPane, PersonEnterAddsOneAndMarksTheUser) {
     AddMe();
     Receive(MSG_PERSON_ENTER, PersonRecordBytes({40, "n4", "丁", ROLE_WATCHER, -1, 1}));
     EXPECT_EQ(RowIds(), (std::vector<std::uint32_t>{40}));
@@ -157,7 +156,7 @@ TEST_F(InfoView, PersonEnterAddsOneAndMarksTheUser) {
     EXPECT_EQ(RowIds().size(), 1u);
 }
 
-TEST_F(InfoView, LeavesOfAWatcherAPlayerAndTheUser) {
+TEST_F(InfoPane, LeavesOfAWatcherAPlayerAndTheUser) {
     AddMe();
     Receive(MSG_PERSON_LIST, List({{7, "a1", "甲", ROLE_PLAYER, 0, -1},
                                    {20, "b2", "乙", ROLE_PLAYER, 1, -1},
@@ -176,7 +175,7 @@ TEST_F(InfoView, LeavesOfAWatcherAPlayerAndTheUser) {
     EXPECT_TRUE(RowIds().empty());
 }
 
-TEST_F(InfoView, ScoreRefreshesSeatsZeroAndOneOnly) {
+TEST_F(InfoPane, ScoreRefreshesSeatsZeroAndOneOnly) {
     SeatCount = 4;
     AddMe();
     AddPerson(20, "b2", "乙", ROLE_PLAYER, 1, -1);
@@ -208,7 +207,7 @@ TEST_F(InfoView, ScoreRefreshesSeatsZeroAndOneOnly) {
     EXPECT_EQ(Players().FindBySeat(0)->gamescore, 201);
 }
 
-TEST_F(InfoView, PickingARowPutsTheFormOfAddressIntoTheChatInput) {
+TEST_F(InfoPane, PickingARowPutsTheFormOfAddressIntoTheChatInput) {
     AddMe();
     Receive(MSG_PERSON_LIST,
             List({{7, "a1", "甲", ROLE_PLAYER, 0, -1}, {20, "b2", "乙", ROLE_PLAYER, 1, -1}}));

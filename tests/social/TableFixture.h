@@ -14,6 +14,7 @@
 #include "protocol/SequenceCounters.h"
 #include "social/BaseChatView.h"
 #include "social/BaseGameinfoView.h"
+#include "social/SocialPanes.h"
 #include "window/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,6 @@ protected:
     HeadlessWindowHarness harness;
     CRecordingMessageBoxes boxes;
     CMainFrame frame;
-    CWnd mainView;
-    CBaseChatView chatView;
-    CBaseGameinfoView infoView;
     EchoHost host;
 
     void SetUp() override {
@@ -74,23 +72,27 @@ protected:
         ResetSequences();
         CSingletonGameParas::releasePlayerManager();
         CCommunicationLayer::ReleaseInstance();
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 800, 600},
-                                   nullptr, 0));
-        ASSERT_TRUE(
-            mainView.Create(nullptr, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 800, 600}, &frame, 1));
-        CreatePanes();
+        // The main view makes the two views as it is created with the frame.
+        InstallSocialPanes();
+        BeforeFrame();
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE,
+                                   RECT{0, 0, 1024, 768}, nullptr, 0));
         host.frame = &frame;
         CCommunicationLayer::SetHost(&host);
         CCommunicationLayer::Instance()->SetConnected(true);
         harness.PumpUntilIdle();
     }
-    virtual void CreatePanes() {
-        ASSERT_TRUE(chatView.Create(&mainView));
-        chatView.MoveWindow(0, 300, 400, 300);
-        ASSERT_TRUE(infoView.Create(&mainView));
-        infoView.MoveWindow(400, 300, 400, 300);
+    virtual void BeforeFrame() {}
+    CBaseChatView& ChatView() { return *frame.GetMainView().GetChatView(); }
+    CBaseGameinfoView& InfoView() {
+        return *dynamic_cast<CBaseGameinfoView*>(frame.GetMainView().GetInfoView());
+    }
+    std::vector<HWND> ExpectedReceivers() {
+        return {frame.GetMainView().GetSafeHwnd(), ChatView().GetSafeHwnd(),
+                InfoView().GetSafeHwnd()};
     }
     void TearDown() override {
+        CMainView::SetPaneMakers({});
         CCommunicationLayer::SetHost(nullptr);
         CCommunicationLayer::ReleaseInstance();
         CSingletonGameParas::releasePlayerManager();
@@ -123,12 +125,12 @@ protected:
     }
 
     HeadlessBackend::Chat& Chat() {
-        CChatCtrl* control = chatView.GetChatImp().GetChatControl();
+        CChatCtrl* control = ChatView().GetChatImp().GetChatControl();
         EXPECT_NE(control, nullptr);
         return *harness.Backend().HostedChat(control->GetSafeHwnd());
     }
     HeadlessBackend::PersonList& List() {
-        CPersonListCtrl* control = infoView.GetListImp().GetListControl();
+        CPersonListCtrl* control = InfoView().GetListImp().GetListControl();
         EXPECT_NE(control, nullptr);
         return *harness.Backend().HostedPersonList(control->GetSafeHwnd());
     }
