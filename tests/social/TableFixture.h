@@ -4,6 +4,7 @@
 // registration, the player registry, and the send layer over a host that plays the server's
 // echo: every chat frame sent comes back to the receivers as the server's MSG_CHAT.
 
+#include "EchoHost.h"
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
@@ -22,41 +23,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-using Bytes = std::vector<std::uint8_t>;
-
-struct SentChat {
-    std::int16_t type;
-    std::int32_t headerLength;
-    Bytes body;
-};
-
-class EchoHost : public ICommunicationHost {
-public:
-    CMainFrame* frame = nullptr;
-    std::vector<SentChat> sent;
-
-    bool SendFrame(std::span<const std::uint8_t> frame) override {
-        const Bytes bytes(frame.begin(), frame.end());
-        const auto type = static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]);
-        const std::int32_t length = bytes[4] << 24 | bytes[5] << 16 | bytes[6] << 8 | bytes[7];
-        Bytes body(bytes.begin() + 32, bytes.end() - 17);
-        sent.push_back({type, length, body});
-        if (type == MSG_CHAT || type == MSG_CHAT_EARLY) {
-            // The server answers the early form with the regular one.
-            MessageHeader echo;
-            InitMessageHeader(echo);
-            echo.type = MSG_CHAT;
-            echo.length = static_cast<std::int32_t>(body.size());
-            this->frame->DispatchToReceivers(echo, body.data());
-        }
-        return true;
-    }
-    void DispatchToReceivers(const MessageHeader& header, const std::uint8_t* body) override {
-        frame->DispatchToReceivers(header, body);
-    }
-    HWND KeepAliveWindow() const override { return frame->GetSafeHwnd(); }
-};
 
 class TableFixture : public testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -49,6 +50,11 @@ protected:
         if (event->reason() == Qt::MouseFocusReason) {
             ReportHostedFocus(m_window);
         }
+    }
+    // A press focuses the window even where Qt gives no focus (a window not active yet).
+    void mousePressEvent(QMouseEvent* event) override {
+        QLineEdit::mousePressEvent(event);
+        ReportHostedFocus(m_window);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTreeWidget>
 
@@ -57,6 +58,10 @@ protected:
         if (event->reason() == Qt::MouseFocusReason) {
             ReportHostedFocus(m_window);
         }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        QTreeWidget::mousePressEvent(event);
+        ReportHostedFocus(m_window);
     }
 
 private:
