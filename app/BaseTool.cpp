@@ -1,11 +1,14 @@
 #include "app/BaseTool.h"
 
 #include "app/IniFile.h"
+#include "model/PlayerManager.h"
+#include "model/SingletonGameParas.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Path.h"
 #include "platform/files/Directory.h"
 #include "platform/files/PrivateProfile.h"
 #include "platform/files/Registry.h"
+#include "platform/ui/MessageBox.h"
 
 #include <cstring>
 #include <vector>
@@ -100,4 +103,45 @@ bool CBaseTool::ReadIniIntPair(const char* section, const char* key, int& first,
 bool CBaseTool::ReadIniInt(const char* section, const char* key, int& value, const char* file) {
     value = ReadNumbers(section, key, file, 9, 1)[0];
     return true;
+}
+
+void CBaseTool::AddPerson(const PlayerRecord* record) {
+    if (record != nullptr)
+        m_setPersonIds.insert(record->id);
+}
+
+void CBaseTool::setMySelf(const PlayerRecord* record) {
+    if (record == nullptr)
+        return;
+    AddPerson(record);
+    m_nMySelfId = record->id;
+}
+
+bool CBaseTool::HasPerson(std::uint32_t id) const {
+    return FindPerson(id) != nullptr;
+}
+
+PlayerRecord* CBaseTool::FindPerson(std::uint32_t id) const {
+    if (m_setPersonIds.count(id) == 0)
+        return nullptr;
+    return CSingletonGameParas::getPlayerManager()->FindById(id);
+}
+
+PlayerRecord* CBaseTool::GetMySelf() const {
+    return FindPerson(m_nMySelfId);
+}
+
+std::uint32_t CBaseTool::GetMySelfId() const {
+    if (m_nMySelfId == 0)
+        AfxMessageBox("动作管理器没有调用setMySelf!");
+    return m_nMySelfId;
+}
+
+std::vector<PlayerRecord*> CBaseTool::Persons() const {
+    std::vector<PlayerRecord*> persons;
+    for (std::uint32_t id : m_setPersonIds) {
+        if (PlayerRecord* record = FindPerson(id))
+            persons.push_back(record);
+    }
+    return persons;
 }

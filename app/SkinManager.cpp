@@ -109,8 +109,10 @@ void CSkinManager::ReadConfig() {
     CIniFile file;
     file.SetFolder(m_strFolder);
     file.SetFileName("config");
+    m_bConfigRead = false;
     if (!file.OpenRead())
         return;
+    m_bConfigRead = true;
     m_missingKeys.clear();
     ConfigReader read(file, m_missingKeys);
 

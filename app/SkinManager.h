@@ -128,6 +128,8 @@ public:
     std::string m_strFolder;
     // The config.ini keys that the load looked for and did not find, in reading order.
     std::vector<std::string> m_missingKeys;
+    // Whether the last load read a config.ini at all (without one, every key is missing).
+    bool m_bConfigRead = false;
 
 private:
     void ReadConfig();

@@ -2,6 +2,8 @@
 // PlayerRecord: the player registry's copy of one person. The hall's person-list control reads
 // it by pointer at fixed offsets, so its 376-byte layout binds byte for byte (checked below).
 
+#include "platform/window/HostedPersonList.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -75,6 +77,17 @@ static_assert(offsetof(PlayerRecord, school_name) == 252 &&
 static_assert(offsetof(PlayerRecord, ismyfriend) == 320 &&
               offsetof(PlayerRecord, ismydislike) == 324);
 static_assert(offsetof(PlayerRecord, reserved328) == 328 && offsetof(PlayerRecord, colour) == 372);
+// Where the person-list control reads a record.
+static_assert(sizeof(PlayerRecord) == PersonRecordLayout::RecordBytes);
+static_assert(offsetof(PlayerRecord, id) == PersonRecordLayout::Id);
+static_assert(offsetof(PlayerRecord, username) == PersonRecordLayout::Username &&
+              offsetof(PlayerRecord, nickname) == PersonRecordLayout::Nickname &&
+              sizeof(PlayerRecord::username) == PersonRecordLayout::NameBytes);
+static_assert(offsetof(PlayerRecord, sex) == PersonRecordLayout::Sex &&
+              offsetof(PlayerRecord, headpicid) == PersonRecordLayout::HeadPicture &&
+              offsetof(PlayerRecord, ismember) == PersonRecordLayout::Member);
+static_assert(offsetof(PlayerRecord, gamescore) == PersonRecordLayout::Counts &&
+              offsetof(PlayerRecord, equalnum) == PersonRecordLayout::Counts + 12);
 
 // The longest login or display name a record keeps, in bytes, whichever source it comes from
 // (the host's record, the server's, a game record).

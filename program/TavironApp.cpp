@@ -6,6 +6,7 @@
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 #include "res/ModuleResources.h"
+#include "social/SocialPanes.h"
 #include "window/MainFrame.h"
 
 #include <cstring>
@@ -60,6 +61,7 @@ void CTavironApp::SetUpLocalTable() {
 
 BOOL CTavironApp::InitInstance() {
     InstallModuleResources();
+    InstallSocialPanes();
     SetUpLocalTable();
     LoadGameOptions();
     GetSkin();

@@ -30,10 +30,11 @@ void ReadFromWire(std::span<const std::uint8_t, 256> in, NetPersonRecord& record
 
 // How many person records a person list of this body length carries, for every reader of the
 // list: length / 256 when the length is a whole multiple of 256, else 0 (the list is ignored).
-// The count is kept to what fits a signed 16-bit length, so a body of 32768 bytes or more
-// carries nobody. Read the entries with ParseBodyAt<NetPersonRecord>.
+// The whole length counts, so a list of 128 people or more is read in full; the receive path's
+// cap on body lengths (MaxReceivedBodyLength, ReceiveRules.h) bounds it. Read the entries with
+// ParseBodyAt<NetPersonRecord>.
 constexpr std::size_t PersonListCount(std::size_t bodyLength) {
-    if (bodyLength % WireSize<NetPersonRecord> != 0 || bodyLength >= 32768)
+    if (bodyLength % WireSize<NetPersonRecord> != 0)
         return 0;
     return bodyLength / WireSize<NetPersonRecord>;
 }

@@ -106,7 +106,29 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
     if (CMainFrame* frame = Frame()) {
         frame->AddReceiver(GetSafeHwnd());
     }
+    // The chat view, then the info view: each joins the receivers as it is created.
+    const MainViewPaneMakers& makers = PaneMakers();
+    if (makers.chatView) {
+        m_pChatView = makers.chatView(this);
+    }
+    if (makers.infoView) {
+        m_pInfoView = makers.infoView(this);
+    }
     return 0;
+}
+
+MainViewPaneMakers& CMainView::PaneMakers() {
+    static MainViewPaneMakers makers;
+    return makers;
+}
+
+void CMainView::SetPaneMakers(MainViewPaneMakers makers) {
+    PaneMakers() = std::move(makers);
+}
+
+CBaseChatView* CMainView::GetChatView() const {
+    const MainViewPaneMakers& makers = PaneMakers();
+    return m_pChatView && makers.asChatView ? makers.asChatView(m_pChatView.get()) : nullptr;
 }
 
 void CMainView::PlaceSeats() {
@@ -138,8 +160,17 @@ void CMainView::PlaceSeats() {
 
 void CMainView::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
-    // The board, the button bar, the chat view, the info view and the advert view are placed at
-    // their skin rectangles here as they join the view.
+    // The board, the button bar and the advert view are placed at their skin rectangles here as
+    // they join the view.
+    const CSkinManager* skin = GetSkin();
+    if (m_pChatView && m_pChatView->GetSafeHwnd() != 0) {
+        m_pChatView->MoveWindow(&skin->m_rcChat, TRUE);
+    }
+    if (m_pInfoView && m_pInfoView->GetSafeHwnd() != 0) {
+        const RECT& r = skin->m_rcUserList;
+        m_pInfoView->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                  SWP_NOZORDER);
+    }
 }
 
 void CMainView::ResetSeatStates() {

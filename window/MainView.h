@@ -16,10 +16,25 @@
 #include "platform/window/Wnd.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class CBaseChatView;
 class CDC;
 class CMainFrame;
 class CMessageRev;
+
+// How the main view makes the chat view (child id 222) and the info view (child id 223). Both
+// belong to the social panes, a library above this one, which installs the makers at start-up
+// (InstallSocialPanes, social/SocialPanes.h) as the board's factory is installed. A maker creates
+// the view as a child of the main view and gives nullptr when that fails; without makers the main
+// view has neither pane.
+struct MainViewPaneMakers {
+    std::function<std::unique_ptr<CWnd>(CWnd* mainView)> chatView;
+    std::function<std::unique_ptr<CWnd>(CWnd* mainView)> infoView;
+    // The chat view of a window the chat maker made.
+    std::function<CBaseChatView*(CWnd* window)> asChatView;
+};
 
 // One seat label. In use while m_nColor is 0 or more.
 struct PlayerInfo {
@@ -41,6 +56,12 @@ public:
 
     CMainView();
     ~CMainView() override;
+
+    // Installs the makers of the social panes for the views created afterwards.
+    static void SetPaneMakers(MainViewPaneMakers makers);
+    // The chat view; nullptr before it is made or when it could not be.
+    CBaseChatView* GetChatView() const;
+    CWnd* GetInfoView() const { return m_pInfoView.get(); }
 
     // Clears the four ready flags and the time-out counter.
     void ResetSeatStates();
@@ -97,6 +118,7 @@ private:
     void InvalidateMarkersAndClocks();
     void RestartTimers();
     CMainFrame* Frame() const;
+    static MainViewPaneMakers& PaneMakers();
 
     CFont m_font;
     CImageHolder m_imgMarker;
@@ -116,4 +138,6 @@ private:
     std::uint8_t m_bMagicEnabled = 0;
     RECT m_rcAction{};
     bool m_bFirstPaintTraced = false;
+    std::unique_ptr<CWnd> m_pChatView;
+    std::unique_ptr<CWnd> m_pInfoView;
 };

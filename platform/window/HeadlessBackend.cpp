@@ -65,6 +65,47 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
     m_hostedKinds[HostedKind::ListView] = [](const HostedControlSpec& request) {
         return std::make_unique<ListView>(request.style);
     };
+    m_hostedKinds[HostedKind::Chat] = [](const HostedControlSpec& request) {
+        return std::make_unique<Chat>(request.window);
+    };
+    m_hostedKinds[HostedKind::PersonList] = [](const HostedControlSpec& request) {
+        return std::make_unique<PersonList>(request.window);
+    };
+}
+
+std::string HeadlessBackend::Chat::Utf8ToGbkText(std::string_view utf8) {
+    return Utf8ToGbk(utf8);
+}
+
+void HeadlessBackend::Chat::PressEnter() {
+    m_model.Submit();
+    ReportHostedNotification(m_window, HostedChatAction);
+}
+
+bool HeadlessBackend::Chat::ClickLink(std::uint64_t serial) {
+    if (!m_model.ClickLink(serial)) {
+        return false;
+    }
+    ReportHostedNotification(m_window, HostedChatAction);
+    return true;
+}
+
+bool HeadlessBackend::PersonList::DoubleClickRow(std::size_t row) {
+    if (row >= m_table.Rows().size()) {
+        return false;
+    }
+    m_picked.push_back(m_table.Rows()[row]);
+    ReportHostedNotification(m_window, HostedPersonPicked);
+    return true;
+}
+
+std::optional<PersonRow> HeadlessBackend::PersonList::TakePicked() {
+    if (m_picked.empty()) {
+        return std::nullopt;
+    }
+    PersonRow row = std::move(m_picked.front());
+    m_picked.pop_front();
+    return row;
 }
 
 SIZE HeadlessBackend::ToolTip::TextBoxSize() const {

@@ -5,13 +5,16 @@
 // backend in use until another is installed. Waiting on the real clock sleeps until the next
 // timer or a wake-up.
 
+#include "platform/window/HostedChat.h"
 #include "platform/window/HostedEdit.h"
 #include "platform/window/HostedListView.h"
+#include "platform/window/HostedPersonList.h"
 #include "platform/window/HostedToolTip.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowBackend.h"
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -138,6 +141,60 @@ public:
         HostedListFont m_font;
         ListViewTable m_table;
     };
+    // The headless chat control: the model as the user would read it. The user's actions below
+    // report what the Qt widget reports: one notification per queued action.
+    class Chat final : public Hosted<IHostedChat> {
+    public:
+        explicit Chat(HWND window) : m_window(window) { record.kind = HostedKind::Chat; }
+        // Typing into the input at the caret (characters GBK lacks become '?'); what does not
+        // fit is refused.
+        void Type(std::string_view utf8) { m_model.InsertAtCaret(Utf8ToGbkText(utf8)); }
+        void PressEnter();
+        // A click on the link of the line of that serial; false when it has none or has gone.
+        bool ClickLink(std::uint64_t serial);
+
+        void AppendLine(ChatLine line) override { m_model.Append(std::move(line)); }
+        void InsertInputText(const std::string& gbk) override { m_model.InsertAtCaret(gbk); }
+        const ChatControlModel& Model() const override { return m_model; }
+        std::optional<ChatAction> TakeAction() override { return m_model.TakeAction(); }
+
+    private:
+        static std::string Utf8ToGbkText(std::string_view utf8);
+        HWND m_window;
+        ChatControlModel m_model;
+    };
+    // The headless person list: the table as the user would read it.
+    class PersonList final : public Hosted<IHostedPersonList> {
+    public:
+        explicit PersonList(HWND window) : m_window(window) {
+            record.kind = HostedKind::PersonList;
+        }
+        // A double-click on the row at that position; false for none.
+        bool DoubleClickRow(std::size_t row);
+        int RefreshCount() const { return m_refreshes; }
+
+        void AddColumn(const std::string& title, int id) override { m_table.AddColumn(title, id); }
+        void ClearColumns() override { m_table.ClearColumns(); }
+        void AddRow(const PersonRow& row) override { m_table.AddRow(row); }
+        void RemoveRow(std::uint32_t id) override { m_table.RemoveRow(id); }
+        void ClearRows() override { m_table.ClearRows(); }
+        void SetMe(std::uint32_t id) override { m_table.SetMe(id); }
+        void SetColour(int which, std::uint32_t colour) override {
+            m_table.SetColour(which, colour);
+        }
+        void SetImages(std::vector<ListImage> images) override {
+            m_table.SetImages(std::move(images));
+        }
+        void Refresh() override { ++m_refreshes; }
+        const PersonListTable& Table() const override { return m_table; }
+        std::optional<PersonRow> TakePicked() override;
+
+    private:
+        HWND m_window;
+        PersonListTable m_table;
+        std::deque<PersonRow> m_picked;
+        int m_refreshes = 0;
+    };
     using HostedFactory = std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&)>;
 
     explicit HeadlessBackend(SIZE screen = SIZE{1024, 768});
@@ -153,6 +210,10 @@ public:
     }
     ListView* HostedListView(HWND window) const {
         return dynamic_cast<ListView*>(HostedControl(window));
+    }
+    Chat* HostedChat(HWND window) const { return dynamic_cast<Chat*>(HostedControl(window)); }
+    PersonList* HostedPersonList(HWND window) const {
+        return dynamic_cast<PersonList*>(HostedControl(window));
     }
     // Adds or replaces the double of a kind.
     void RegisterHostedKind(HostedKind kind, HostedFactory factory);

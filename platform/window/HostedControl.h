@@ -36,9 +36,11 @@
 #include "platform/window/Region.h"
 
 enum class HostedKind {
-    Edit,     // platform/window/HostedEdit.h
-    ListView, // platform/window/HostedListView.h
-    ToolTip,  // platform/window/HostedToolTip.h
+    Edit,       // platform/window/HostedEdit.h
+    ListView,   // platform/window/HostedListView.h
+    ToolTip,    // platform/window/HostedToolTip.h
+    Chat,       // platform/window/HostedChat.h
+    PersonList, // platform/window/HostedPersonList.h
 };
 
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.

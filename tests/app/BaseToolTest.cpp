@@ -1,6 +1,10 @@
 #include "app/BaseTool.h"
 #include "app/ActionSkin.h"
 
+#include "model/PlayerManager.h"
+#include "model/SingletonGameParas.h"
+#include "platform/testing/RecordingMessageBoxes.h"
+
 #include "platform/base/Path.h"
 #include "platform/files/Module.h"
 #include "platform/files/Registry.h"
@@ -121,6 +125,63 @@ TEST_F(BaseToolTest, ActionSkinFromItsFolder) {
     EXPECT_EQ(skin.m_hTopButtons, nullptr); // no bitmap files here
     EXPECT_EQ(skin.m_strDefaultPreview,
               m_folder.WindowsPath() + "bin\\actionskin\\defaultPreview.gif");
+}
+
+PlayerRecord& Registered(std::uint32_t id, std::int16_t status, std::int16_t seat,
+                         const char* username) {
+    PlayerRecord record;
+    InitPersonRecord(record);
+    record.id = id;
+    record.status = status;
+    record.seatno = seat;
+    CopyName(record.username, username, std::strlen(username));
+    CSingletonGameParas::getPlayerManager()->AddPerson(record);
+    return *CSingletonGameParas::getPlayerManager()->FindById(id);
+}
+
+TEST(PersonDirectory, LooksEveryPersonUpInTheRegistry) {
+    CSingletonGameParas::releasePlayerManager();
+    CRecordingMessageBoxes boxes;
+    CBaseTool directory;
+    EXPECT_EQ(directory.GetMySelfId(), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "动作管理器没有调用setMySelf!");
+    EXPECT_EQ(directory.GetMySelf(), nullptr);
+
+    PlayerRecord& me = Registered(30, 4, 0, "me");
+    Registered(10, 4, 1, "left");
+    Registered(20, 5, -1, "watcher");
+    directory.setMySelf(nullptr); // ignored
+    directory.AddPerson(nullptr);
+    directory.setMySelf(&me);
+    directory.AddPerson(CSingletonGameParas::getPlayerManager()->FindById(20));
+    directory.AddPerson(CSingletonGameParas::getPlayerManager()->FindById(10));
+    Registered(40, 5, -1, "late"); // arrives after the directory was filled: stays out
+    EXPECT_EQ(directory.GetMySelfId(), 30u);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(directory.GetMySelf(), &me);
+    EXPECT_FALSE(directory.HasPerson(40));
+    std::vector<std::uint32_t> walked;
+    for (const PlayerRecord* person : directory.Persons())
+        walked.push_back(person->id);
+    EXPECT_EQ(walked, (std::vector<std::uint32_t>{10, 20, 30}));
+
+    // A refill in place is seen; a watcher who goes is found no more.
+    Registered(30, 4, 0, "renamed");
+    EXPECT_STREQ(directory.FindPerson(30)->username, "renamed");
+    CSingletonGameParas::getPlayerManager()->RemoveWatcher(20);
+    EXPECT_FALSE(directory.HasPerson(20));
+    EXPECT_EQ(directory.FindPerson(20), nullptr);
+
+    // The registry released (the board pane's teardown) and made afresh: nobody is found, no
+    // lookup reaches a freed record; people registered again are found again.
+    CSingletonGameParas::releasePlayerManager();
+    EXPECT_EQ(directory.GetMySelf(), nullptr);
+    EXPECT_TRUE(directory.Persons().empty());
+    PlayerRecord& back = Registered(30, 4, 0, "back");
+    EXPECT_EQ(directory.GetMySelf(), &back);
+    EXPECT_EQ(directory.GetMySelfId(), 30u);
+    CSingletonGameParas::releasePlayerManager();
 }
 
 } // namespace

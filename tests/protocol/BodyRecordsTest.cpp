@@ -307,7 +307,8 @@ TEST(BodyRecords, PersonListEntries) {
     const struct {
         std::size_t length;
         std::size_t count;
-    } counts[] = {{0, 0}, {256, 1}, {512, 2}, {600, 0}, {32512, 127}, {32768, 0}, {65536 + 512, 0}};
+    } counts[] = {{0, 0},       {256, 1},           {512, 2},         {600, 0},       {32512, 127},
+                  {32768, 128}, {65536 + 512, 258}, {65536 + 300, 0}, {1 << 20, 4096}};
     for (const auto& c : counts)
         EXPECT_EQ(PersonListCount(c.length), c.count) << c.length;
     const Bytes cut(600, 0);

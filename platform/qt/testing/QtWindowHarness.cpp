@@ -1,5 +1,6 @@
 #include "platform/qt/testing/QtWindowHarness.h"
 
+#include "platform/base/Clock.h"
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtGuardedApplication.h"
 #include "platform/qt/window/QtWindowBackend.h"
@@ -204,6 +205,18 @@ void QtWindowHarness::InjectMouse(POINT screen, MouseAction action, MouseButton 
         type = QEvent::MouseButtonPress;
         changed = QtButton(button);
         held |= changed;
+        const std::uint64_t now = GetClock().NowMs();
+        const QPoint at = local.toPoint();
+        if (m_lastPressWidget && widget == m_lastPressWidget.data() &&
+            now - m_lastPressMs <= GetDoubleClickTime() &&
+            (at - m_lastPressAt).manhattanLength() <= 4) {
+            type = QEvent::MouseButtonDblClick;
+            m_lastPressWidget = nullptr;
+        } else {
+            m_lastPressWidget = widget;
+            m_lastPressAt = at;
+            m_lastPressMs = now;
+        }
     } else if (action == MouseAction::Release) {
         type = QEvent::MouseButtonRelease;
         changed = QtButton(button);
@@ -219,7 +232,8 @@ QWidget* QtWindowHarness::KeyboardWidget() const {
         target = CWnd::GetActiveWindow()->GetSafeHwnd();
     }
     if (QWidget* hosted = QtWindowBackend::HostedWidgetOf(target)) {
-        return hosted;
+        // A control made of several widgets names the one that takes the keys.
+        return hosted->focusProxy() != nullptr ? hosted->focusProxy() : hosted;
     }
     CWnd* object = CWnd::FromHandle(target);
     CWnd* top = object != nullptr ? object->GetTopLevelParent() : nullptr;

@@ -9,6 +9,9 @@
 #include "platform/testing/WindowTestDriver.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,5 +44,10 @@ private:
 
     std::unique_ptr<QtWindowBackend> m_backend;
     Qt::MouseButtons m_heldButtons;
+    // The last press, so that a second one soon after at the same place is a double click, as
+    // Qt's own event source reports it.
+    QPointer<QWidget> m_lastPressWidget;
+    QPoint m_lastPressAt;
+    std::uint64_t m_lastPressMs = 0;
     Qt::KeyboardModifiers m_heldModifiers;
 };

@@ -2,9 +2,11 @@
 
 #include "platform/base/Clock.h"
 #include "platform/qt/window/NativeWidget.h"
+#include "platform/qt/window/QtHostedChat.h"
 #include "platform/qt/window/QtHostedControl.h"
 #include "platform/qt/window/QtHostedEdit.h"
 #include "platform/qt/window/QtHostedListView.h"
+#include "platform/qt/window/QtHostedPersonList.h"
 #include "platform/qt/window/QtHostedToolTip.h"
 #include "platform/window/WindowSystem.h"
 
@@ -20,6 +22,8 @@ QtWindowBackend::QtWindowBackend() {
     m_hostedKinds[HostedKind::Edit] = CreateQtHostedEdit;
     m_hostedKinds[HostedKind::ToolTip] = CreateQtHostedToolTip;
     m_hostedKinds[HostedKind::ListView] = CreateQtHostedListView;
+    m_hostedKinds[HostedKind::Chat] = CreateQtHostedChat;
+    m_hostedKinds[HostedKind::PersonList] = CreateQtHostedPersonList;
 }
 
 void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {

@@ -1,0 +1,25 @@
+#include "social/SocialPanes.h"
+
+#include "social/BaseChatView.h"
+#include "social/BaseGameinfoView.h"
+#include "window/MainView.h"
+
+namespace {
+
+template <class View> std::unique_ptr<CWnd> MakeView(CWnd* mainView) {
+    auto view = std::make_unique<View>();
+    if (mainView == nullptr || !view->Create(mainView)) {
+        return nullptr;
+    }
+    return view;
+}
+
+} // namespace
+
+void InstallSocialPanes() {
+    MainViewPaneMakers makers;
+    makers.chatView = MakeView<CBaseChatView>;
+    makers.infoView = MakeView<CBaseGameinfoView>;
+    makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
+    CMainView::SetPaneMakers(std::move(makers));
+}
