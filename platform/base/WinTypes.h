@@ -31,6 +31,8 @@ using LPCTSTR = const char*;
 using LPTSTR = char*;
 using LPVOID = void*;
 using UINT_PTR = std::uintptr_t;
+using HRESULT = LONG;
+constexpr HRESULT S_OK = 0;
 
 // Points, sizes and rectangles of the window system. Rectangles are half-open: right and
 // bottom are the first column and row outside.

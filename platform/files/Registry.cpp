@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -288,6 +289,16 @@ std::string ValueKey(LPCSTR valueName) {
     return FoldName(valueName ? valueName : "");
 }
 
+RegistryAccessHook& AccessHook() {
+    static RegistryAccessHook hook;
+    return hook;
+}
+
+LSTATUS Consult(RegistryOperation operation, const std::string& path, LPCSTR valueName) {
+    const RegistryAccessHook& hook = AccessHook();
+    return hook ? hook(operation, path, valueName ? valueName : "") : ERROR_SUCCESS;
+}
+
 } // namespace
 
 void SetRegistryFile(const std::string& posixPath) {
@@ -296,6 +307,10 @@ void SetRegistryFile(const std::string& posixPath) {
 
 std::string GetRegistryFile() {
     return TheStore().File();
+}
+
+void SetRegistryAccessHook(RegistryAccessHook hook) {
+    AccessHook() = std::move(hook);
 }
 
 LSTATUS RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
@@ -308,6 +323,8 @@ LSTATUS RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
         return ERROR_INVALID_HANDLE;
     store.Refresh();
     const std::string full = Join(path, subKey);
+    if (const LSTATUS refused = Consult(RegistryOperation::OpenKey, full, nullptr))
+        return refused;
     if (full != path && !store.FindKey(full))
         return ERROR_FILE_NOT_FOUND;
     *result = store.NewHandle(full);
@@ -325,6 +342,8 @@ LSTATUS RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, voi
         return ERROR_INVALID_HANDLE;
     store.Refresh();
     const std::string full = Join(path, subKey);
+    if (const LSTATUS refused = Consult(RegistryOperation::CreateKey, full, nullptr))
+        return refused;
     const bool existed = full == path || store.FindKey(full);
     if (!existed) {
         store.EnsureKey(full);
@@ -351,6 +370,8 @@ LSTATUS RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE*
         return ERROR_INVALID_HANDLE;
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
+    if (const LSTATUS refused = Consult(RegistryOperation::SetValue, path, valueName))
+        return refused;
     store.Refresh();
     Value value;
     value.name = valueName ? valueName : "";
@@ -395,6 +416,8 @@ LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName) {
     std::string path;
     if (!store.PathOf(key, path))
         return ERROR_INVALID_HANDLE;
+    if (const LSTATUS refused = Consult(RegistryOperation::DeleteValue, path, valueName))
+        return refused;
     store.Refresh();
     Key* found = store.FindKey(path);
     if (!found || found->values.erase(ValueKey(valueName)) == 0)
@@ -409,6 +432,8 @@ LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey) {
         return ERROR_INVALID_HANDLE;
     store.Refresh();
     const std::string full = Join(path, subKey);
+    if (const LSTATUS refused = Consult(RegistryOperation::DeleteKey, full, nullptr))
+        return refused;
     if (full == path || !store.FindKey(full))
         return ERROR_FILE_NOT_FOUND;
     if (store.HasChildren(full))

@@ -11,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct HKEY__;
@@ -71,3 +72,13 @@ LSTATUS RegQueryValueEx(HKEY key, LPCSTR valueName, DWORD* reserved, DWORD* type
 LSTATUS RegDeleteValue(HKEY key, LPCSTR valueName);
 // Deletes a key that has no keys below it; ERROR_ACCESS_DENIED otherwise.
 LSTATUS RegDeleteKey(HKEY key, LPCSTR subKey);
+
+// Tests watch and refuse registry access here: the hook sees every key opened, created or
+// deleted and every value set or deleted, with the key's full path ("HKEY_CLASSES_ROOT\.jqr")
+// and the value name (empty for a key operation or the default value), before anything
+// changes. A status other than ERROR_SUCCESS is returned by the call, which changes nothing. An
+// empty function removes the hook.
+enum class RegistryOperation { OpenKey, CreateKey, DeleteKey, SetValue, DeleteValue };
+using RegistryAccessHook =
+    std::function<LSTATUS(RegistryOperation, const std::string& keyPath, const std::string& name)>;
+void SetRegistryAccessHook(RegistryAccessHook hook);

@@ -184,6 +184,10 @@ constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 
 // One queued message.
+// The callback of a thread timer (SetTimer with window 0): window 0, WM_TIMER, the timer's id
+// and the tick's time.
+using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD timeMs);
+
 struct MSG {
     HWND hwnd = 0;
     UINT message = 0;

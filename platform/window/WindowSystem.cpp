@@ -514,6 +514,11 @@ TimerTable& WindowSystem::Timers() {
     return timers;
 }
 
+std::map<UINT_PTR, TIMERPROC>& WindowSystem::ThreadTimerProcs() {
+    static std::map<UINT_PTR, TIMERPROC> procs;
+    return procs;
+}
+
 bool WindowSystem::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Find(window) == nullptr || State(window) == nullptr || State(window)->destroying) {
         DebugTrace("PostMessage: window %u does not exist; message 0x%X not posted",
@@ -625,6 +630,14 @@ bool WindowSystem::DispatchNext() {
         message.message = WM_TIMER;
         message.wParam = tick->id;
         message.time = static_cast<DWORD>(GetClock().NowMs());
+        if (message.hwnd == 0) {
+            const auto found = ThreadTimerProcs().find(message.wParam);
+            if (found != ThreadTimerProcs().end()) {
+                const TIMERPROC proc = found->second;
+                CallGuarded("timer", [&] { proc(0, WM_TIMER, message.wParam, message.time); });
+            }
+            return true;
+        }
         CallGuarded("timer", [&] { DispatchMessage(message); });
         return true;
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,8 @@ struct WindowSystem {
     static void DropAllQueuedMessages();
     static std::deque<MSG>& PostedQueue();
     static TimerTable& Timers();
+    // The callbacks of the thread timers (window 0) by id.
+    static std::map<UINT_PTR, TIMERPROC>& ThreadTimerProcs();
     // Takes and dispatches one unit of pending work: a posted message, an input event, a paint
     // or a due timer, in that order of priority. False when there was none.
     static bool DispatchNext();

@@ -86,8 +86,8 @@ public:
 
     // ---- timers
     // Starts or re-arms timer `id` of this window (WM_TIMER with the id); returns the id, 0
-    // without a window. Timer callbacks are not supported: `callback` must be null.
-    UINT_PTR SetTimer(UINT_PTR id, UINT periodMs, void* callback = nullptr);
+    // without a window. Window timers take no callback: `callback` must be null.
+    UINT_PTR SetTimer(UINT_PTR id, UINT periodMs, TIMERPROC callback = nullptr);
     BOOL KillTimer(UINT_PTR id);
 
     // ---- modal loops
@@ -248,7 +248,10 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Appends the message to the process-wide FIFO; FALSE (and a line on the debug output) for a
 // dead window.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void* callback);
+// A window timer (`callback` null), or with window 0 a thread timer: its callback is called on
+// the game thread by whichever loop runs when it is due. A thread timer gets a fresh id unless
+// `id` names a live thread timer, which is re-armed; 0 without a callback.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT_PTR id);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();

@@ -316,7 +316,10 @@ void CWnd::OnShowWindow(BOOL, UINT) {
 
 // ---- timers
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT periodMs, void* callback) {
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT periodMs, TIMERPROC callback) {
+    if (m_hWnd == 0) {
+        return 0;
+    }
     return ::SetTimer(m_hWnd, id, periodMs, callback);
 }
 
@@ -324,7 +327,23 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
     return ::KillTimer(m_hWnd, id);
 }
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void*) {
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, TIMERPROC callback) {
+    if (window == 0) {
+        if (callback == nullptr) {
+            return 0;
+        }
+        auto& procs = WS::ThreadTimerProcs();
+        if (procs.find(id) == procs.end()) {
+            static UINT_PTR lastId = 0;
+            do {
+                id = ++lastId;
+            } while (id == 0 || procs.count(id) != 0);
+        }
+        procs[id] = callback;
+        WS::Timers().Set(0, id, periodMs, GetClock().NowMs());
+        WS::WakeUp();
+        return id;
+    }
     if (WS::Find(window) == nullptr) {
         return 0;
     }
@@ -334,6 +353,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT periodMs, void*) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
+    if (window == 0) {
+        WS::ThreadTimerProcs().erase(id);
+    }
     return WS::Timers().Kill(window, id);
 }
 
