@@ -150,8 +150,8 @@ BOOL CDialog::Build(UINT templateId, CWnd* parent, Mode mode) {
     }
     CRect after;
     GetWindowRect(&after);
-    if (after.left == before.left && after.top == before.top) {
-        CenterWindow();
+    if (after == before) {
+        CenterWindow(); // a dialog that placed itself stays where it put itself
     }
     if (mode == Mode::Modeless && (dialog->style & WS_VISIBLE) != 0) {
         ShowWindow(SW_SHOW);
@@ -453,9 +453,9 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(
             OnCtlColor(dc, FromHandle(static_cast<HWND>(lParam)), kind));
     }
-    case WM_NCACTIVATE: {
+    case WM_ACTIVATE: {
         const HWND self = m_hWnd;
-        if (wParam == FALSE) {
+        if (LOWORD(wParam) == WA_INACTIVE) {
             // Deactivated: its focus control gets the focus back when it is active again.
             CWnd* focus = FromHandle(::GetFocus());
             if (focus != nullptr && IsChild(focus)) {
@@ -463,7 +463,7 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        if (wParam != FALSE && IsWindow(self)) {
+        if (LOWORD(wParam) != WA_INACTIVE && IsWindow(self)) {
             FocusFirstControl();
         }
         return result;

@@ -9,8 +9,8 @@
 // order. DS_SYSMODAL makes the dialog topmost. Without a parent the application's main window
 // owns the dialog. Then OnInitDialog runs (WM_INITDIALOG); unless it returns FALSE the first
 // shown, enabled WS_TABSTOP control gets the focus when the dialog is active. A dialog that
-// OnInitDialog did not move is centred on the screen. A missing template or a control class that
-// is not registered: one line on the debug output, no window, DoModal -1, Create FALSE.
+// OnInitDialog neither moved nor sized is centred on the screen. A missing template or a control
+// class that is not registered: one line on the debug output, no window, DoModal -1, Create FALSE.
 //
 // Keys, modal or not (PreTranslateMessage): Enter sends WM_COMMAND with BN_CLICKED to the dialog
 // for the focused push button, else for the default push button (BS_DEFPUSHBUTTON, shown or not),

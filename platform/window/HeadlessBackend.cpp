@@ -36,6 +36,7 @@ public:
     void SetStaysOnTop(bool onTop) override { record.staysOnTop = onTop; }
     void Raise() override { ++record.raiseCount; }
     void SetTitle(const std::string& utf8) override { record.title = utf8; }
+    void SetFrame(const NativeFrame& frame) override { record.frame = frame; }
     void SetCursorShape(HCURSOR cursor) override { record.cursor = cursor; }
     void Activate() override {}
     PaintSurface Surface() override {

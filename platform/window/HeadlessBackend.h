@@ -33,6 +33,7 @@ public:
         bool staysOnTop = false;
         HWND owner = 0; // the window whose native window it was made transient for
         std::string title;
+        NativeFrame frame;
         HCURSOR cursor = 0;
         int raiseCount = 0;
         int presentCount = 0;

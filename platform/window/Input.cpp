@@ -49,6 +49,8 @@ struct InputState {
     // A caption drag started by WM_NCLBUTTONDOWN: the window and the last pointer position.
     HWND dragWindow = 0;
     POINT dragLast;
+    // The window whose close box the left button went down on.
+    HWND closePressWindow = 0;
     // The last left press, for double clicks.
     HWND lastPressWindow = 0;
     POINT lastPressPoint;
@@ -168,9 +170,11 @@ void RouteMouse(const InputEvent& event) {
     HWND target = input.capture != 0 ? input.capture : WS::HitTest(event.screen);
     PostLeaveIfLeft(target);
     if (target != input.hover) {
-        // Entering another window shows its class cursor, the arrow.
+        // Entering another window shows its class cursor (the arrow unless its class says).
         input.hover = target;
-        input.cursorShape = IDC_ARROW;
+        const WindowState* hovered = WS::State(target);
+        input.cursorShape =
+            hovered != nullptr && hovered->classCursor != 0 ? hovered->classCursor : IDC_ARROW;
         ApplyCursor();
     }
     if (target == 0) {
@@ -190,8 +194,26 @@ void RouteMouse(const InputEvent& event) {
     const WPARAM flags = input.buttons | event.modifiers;
 
     if (input.capture == 0 && !InClientArea(target, event.screen)) {
-        // Only the caption answers in the non-client area (a press starts the move).
+        // Only the close box and the caption answer in the non-client area: a release over the
+        // close box it was pressed on closes, a press on the rest of the caption starts the move.
         const WindowState* state = WS::State(target);
+        const POINT windowOrigin = WS::ScreenOrigin(target);
+        const RECT closeBox = WS::CloseBoxRect(*state);
+        const bool inCloseBox = event.screen.x >= windowOrigin.x + closeBox.left &&
+                                event.screen.x < windowOrigin.x + closeBox.right &&
+                                event.screen.y >= windowOrigin.y + closeBox.top &&
+                                event.screen.y < windowOrigin.y + closeBox.bottom;
+        if (event.button == MouseButton::Left && event.action != MouseAction::Move) {
+            const bool closing = input.closePressWindow == target && inCloseBox;
+            input.closePressWindow = event.action == MouseAction::Press && inCloseBox ? target : 0;
+            if (closing && event.action == MouseAction::Release) {
+                Deliver(target, WM_NCLBUTTONUP, HTCLOSE, event.screen);
+                return;
+            }
+            if (inCloseBox) {
+                return;
+            }
+        }
         const bool inCaption =
             (state->style & WS_CAPTION) == WS_CAPTION && event.screen.y < origin.y &&
             event.screen.y >=
@@ -545,6 +567,9 @@ void WindowSystem::ForgetInputWindow(HWND window) {
     if (inside(input.lastPressWindow)) {
         input.lastPressWindow = 0;
     }
+    if (inside(input.closePressWindow)) {
+        input.closePressWindow = 0;
+    }
     if (input.active == window) {
         input.active = 0;
     }
@@ -563,13 +588,22 @@ void WindowSystem::ActivateTopLevel(HWND window) {
         if (State(previous) != nullptr) {
             Send(previous, WM_NCACTIVATE, FALSE, 0);
         }
+        if (State(previous) != nullptr) {
+            Send(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), static_cast<LPARAM>(window));
+        }
         if (State(window) == nullptr) {
             return;
         }
+        ApplyFrame(previous);
         Send(window, WM_NCACTIVATE, TRUE, 0);
+        ApplyFrame(window);
         if (State(window) != nullptr && State(window)->native) {
             State(window)->native->Activate();
         }
+        if (State(window) == nullptr) {
+            return;
+        }
+        Send(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), static_cast<LPARAM>(previous));
     }
     if (State(window) != nullptr && WS::TopLevelOf(input.focus) != window) {
         ::SetFocus(window);
@@ -594,12 +628,20 @@ HWND SetCapture(HWND window) {
     const HWND previous = input.capture;
     if (IsWindow(window)) {
         input.capture = window;
+        if (previous != window && IsWindow(previous)) {
+            WS::Send(previous, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(window));
+        }
     }
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    Input().capture = 0;
+    InputState& input = Input();
+    const HWND previous = input.capture;
+    input.capture = 0;
+    if (IsWindow(previous)) {
+        WS::Send(previous, WM_CAPTURECHANGED, 0, 0);
+    }
     return TRUE;
 }
 

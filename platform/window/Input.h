@@ -12,6 +12,12 @@
 // layer's focus (the layer gives it the keyboard) and reports the user's click into it, which
 // makes its window the focus window.
 //
+// Activation: the top-level window that loses it gets WM_NCACTIVATE (FALSE) and WM_ACTIVATE
+// (WA_INACTIVE, lParam the new one), the one that gains it WM_NCACTIVATE (TRUE) and WM_ACTIVATE
+// (WA_ACTIVE, lParam the old one); then, unless the focus is in it already, the focus goes to the
+// window itself. Capture: SetCapture of another window and ReleaseCapture send WM_CAPTURECHANGED
+// to the window that had it (lParam the new capture window, 0 when released).
+//
 // Tab: when the focus window has WS_TABSTOP (or is a top-level window) and PreTranslateMessage
 // does not take the key, Tab and Shift+Tab move the focus to the next or previous WS_TABSTOP
 // window of its top-level window that is shown and enabled (in creation order, the order of a

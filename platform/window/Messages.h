@@ -28,6 +28,7 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
@@ -67,6 +68,12 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM HTNOWHERE = 0;
 constexpr WPARAM HTCLIENT = 1;
 constexpr WPARAM HTCAPTION = 2;
+constexpr WPARAM HTCLOSE = 20;
+
+// WM_ACTIVATE states (the low word of wParam; lParam the other window).
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
+constexpr WORD WA_CLICKACTIVE = 2;
 
 // System commands (WM_SYSCOMMAND wParam).
 constexpr WPARAM SC_MINIMIZE = 0xF020;

@@ -22,6 +22,17 @@
 #include <optional>
 #include <string>
 
+// The non-client area a top-level window shows around its client area, in window coordinates:
+// a line of `border` pixels around the window, a caption strip with the title, a close box in it.
+// The layer decides the geometry (hit-testing uses the same rectangles); the backend draws it.
+struct NativeFrame {
+    int border = 0;
+    RECT caption{};    // empty: no caption
+    RECT closeBox{};   // empty: no close box
+    std::string title; // UTF-8
+    bool active = false;
+};
+
 class INativeWindow {
 public:
     virtual ~INativeWindow() = default;
@@ -35,6 +46,8 @@ public:
     // Puts the window above the other top-level windows of the program.
     virtual void Raise() = 0;
     virtual void SetTitle(const std::string& utf8) = 0;
+    // What the non-client area shows; the client area is never drawn over.
+    virtual void SetFrame(const NativeFrame& frame) = 0;
     // The pointer's shape over the window (set as the pointer moves over its children too).
     virtual void SetCursorShape(HCURSOR cursor) = 0;
     virtual void Activate() = 0;

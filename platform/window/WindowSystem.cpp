@@ -160,7 +160,50 @@ void WindowSystem::ApplyGeometry(HWND window) {
     WindowState* state = State(window);
     if (state != nullptr && state->native) {
         state->native->SetGeometry(state->rect, state->client);
+        ApplyFrame(window);
     }
+}
+
+namespace {
+
+// The caption strip: between the side borders, down to the line above the client area.
+RECT CaptionRect(const WindowState& state) {
+    if ((state.style & WS_CAPTION) != WS_CAPTION || !WindowSystem::IsTopLevel(state)) {
+        return RECT{};
+    }
+    const int width = state.rect.right - state.rect.left;
+    return RECT{state.client.left, state.client.left, width - state.client.left,
+                std::max<LONG>(state.client.left, state.client.top - 1)};
+}
+
+} // namespace
+
+RECT WindowSystem::CloseBoxRect(const WindowState& state) {
+    const RECT caption = CaptionRect(state);
+    if ((state.style & WS_SYSMENU) == 0 || caption.bottom - caption.top < 8) {
+        return RECT{};
+    }
+    // A square a little wider than high, inset from the strip's top, bottom and right.
+    const int height = caption.bottom - caption.top - 6;
+    const int width = height + 2;
+    return RECT{caption.right - 2 - width, caption.top + 3, caption.right - 2,
+                caption.top + 3 + height};
+}
+
+void WindowSystem::ApplyFrame(HWND window) {
+    WindowState* state = State(window);
+    if (state == nullptr || !state->native) {
+        return;
+    }
+    NativeFrame frame;
+    if ((state->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) != 0) {
+        frame.border = state->client.left;
+    }
+    frame.caption = CaptionRect(*state);
+    frame.closeBox = CloseBoxRect(*state);
+    frame.title = GbkToUtf8(state->text);
+    frame.active = CWnd::GetActiveWindow() == state->object;
+    state->native->SetFrame(frame);
 }
 
 std::vector<HWND>& WindowSystem::Siblings(HWND window) {

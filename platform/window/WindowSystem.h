@@ -60,8 +60,11 @@ struct WindowState {
     int paintsOpen = 0;           // BeginPaint calls not yet ended
     unsigned beginPaintCount = 0;
     std::uint32_t background = defaultBackgroundPixel;
-    WPARAM font = 0; // the HFONT of WM_SETFONT
+    bool erases = true;      // the default WM_ERASEBKGND fills with `background`
+    HCURSOR classCursor = 0; // shown over the window; 0: the arrow
+    WPARAM font = 0;         // the HFONT of WM_SETFONT
     std::uintptr_t controlState = 0;
+    LPARAM icons[2] = {0, 0}; // small, big (WM_SETICON)
     bool destroying = false;
     int createdOrder = 0;
     bool created = false; // WM_CREATE has returned
@@ -93,6 +96,12 @@ struct WindowSystem {
     static HWND TopLevelOf(HWND window);
     static void ApplyVisibility(HWND window); // pushes the visibility to the natives
     static void ApplyGeometry(HWND window);   // pushes rect/client to the native window
+    // Pushes the non-client area's look (border, caption, title, close box, activation) to the
+    // native window of a top-level window.
+    static void ApplyFrame(HWND window);
+    // The close box of a top-level window with WS_CAPTION and WS_SYSMENU, in window
+    // coordinates; empty for another window.
+    static RECT CloseBoxRect(const WindowState& state);
     // The z-order a live window belongs to: its parent's children or the top-level windows.
     // A window that is not registered, or a child whose parent is gone, fails a check.
     static std::vector<HWND>& Siblings(HWND window);

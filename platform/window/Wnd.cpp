@@ -2,6 +2,7 @@
 
 #include "platform/base/Gbk.h"
 #include "platform/window/Application.h"
+#include "platform/window/WindowClasses.h"
 #include "platform/window/WindowSystem.h"
 
 #include <algorithm>
@@ -125,6 +126,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
     state->rect = RECT{cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
     state->restoreRect = state->rect;
     state->client = RECT{0, 0, cs.cx, cs.cy};
+    if (const WindowClassInfo* info = FindWindowClassInfo(cs.lpszClass)) {
+        state->erases = info->background.has_value();
+        state->background = info->background.value_or(defaultBackgroundPixel);
+        state->classCursor = info->cursor;
+    }
     static int nextOrder = 0;
     state->createdOrder = nextOrder++;
     if (child) {

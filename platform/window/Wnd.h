@@ -24,6 +24,7 @@
 
 class CDC;
 class CFont;
+struct GdiIconObject;
 struct WindowState;
 
 class CWnd {
@@ -150,6 +151,10 @@ public:
     // with it when `redraw` is set. Provided by the drawing layer (platform_gdi).
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
+    // WM_SETICON / WM_GETICON: the window's big (TRUE) or small icon, kept with the window (the
+    // layer shows none; the caller keeps ownership). Returns the previous one.
+    GdiIconObject* SetIcon(GdiIconObject* icon, BOOL bigIcon);
+    GdiIconObject* GetIcon(BOOL bigIcon) const;
 
     // ---- shape and transparency
     // Takes ownership of the region (window coordinates); nullptr removes the shape.
@@ -203,6 +208,13 @@ protected:
     virtual void OnKeyUp(UINT key, UINT repeatCount, UINT flags);
     virtual void OnSetFocus(CWnd* oldWindow);
     virtual void OnKillFocus(CWnd* newWindow);
+    // WM_ACTIVATE: a top-level window became active (WA_ACTIVE, WA_CLICKACTIVE) or inactive
+    // (WA_INACTIVE); `other` the window on the other side of the change.
+    virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    // WM_CAPTURECHANGED: the window lost the mouse capture to `window` (nullptr: released).
+    virtual void OnCaptureChanged(CWnd* window);
+    // WM_QUERYDRAGICON: the cursor shown while a minimised window is dragged; 0 for the default.
+    virtual HCURSOR OnQueryDragIcon();
     virtual void OnClose();
     virtual void OnSysCommand(UINT id, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam); // default FALSE
@@ -243,6 +255,10 @@ constexpr UINT GW_CHILD = 5;
 
 // Handle-based calls.
 BOOL IsWindow(HWND window);
+// The window's default processing (its object's DefWindowProc); 0 for a dead window. A class's
+// window procedure in the system's form, for WNDCLASS (platform/ui/WindowClass.h).
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 // Calls the window's procedure at once; 0 for a dead window.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Appends the message to the process-wide FIFO; FALSE (and a line on the debug output) for a

@@ -101,6 +101,14 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         OnKillFocus(FromHandle(static_cast<HWND>(wParam)));
         return 0;
+    case WM_ACTIVATE:
+        OnActivate(LOWORD(wParam), FromHandle(static_cast<HWND>(lParam)), HIWORD(wParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(static_cast<HWND>(lParam)));
+        return 0;
+    case WM_QUERYDRAGICON:
+        return static_cast<LRESULT>(OnQueryDragIcon());
     case WM_CLOSE:
         OnClose();
         return 0;
@@ -151,6 +159,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ERASEBKGND: {
+        if (!state->erases) {
+            return 0; // a class without a background
+        }
         // The background colour over the area being painted (all of the client area when the
         // message comes from elsewhere).
         const PaintSurface surface = GetWindowPaintSurface(m_hWnd);
@@ -181,6 +192,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return static_cast<LRESULT>(state->font);
+    case WM_SETICON: {
+        LPARAM& slot = state->icons[wParam != 0 ? 1 : 0];
+        const LPARAM previous = slot;
+        slot = lParam;
+        return previous;
+    }
+    case WM_GETICON:
+        return state->icons[wParam != 0 ? 1 : 0];
     case WM_CLOSE:
         DestroyWindow();
         return 0;
@@ -197,6 +216,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         state->text = lParam != 0 ? reinterpret_cast<const char*>(lParam) : "";
         if (state->native) {
             state->native->SetTitle(GbkToUtf8(state->text));
+            WS::ApplyFrame(m_hWnd);
         }
         return TRUE;
     case WM_SYSCOMMAND:
@@ -219,6 +239,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION) {
             BeginMoveDrag(m_hWnd);
+        }
+        return 0;
+    case WM_NCLBUTTONUP:
+        if (wParam == HTCLOSE) {
+            SendMessage(WM_SYSCOMMAND, SC_CLOSE, lParam);
         }
         return 0;
     case WM_NCLBUTTONDBLCLK:
@@ -289,6 +314,15 @@ void CWnd::OnSetFocus(CWnd*) {
 void CWnd::OnKillFocus(CWnd*) {
     Default();
 }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(Default());
+}
 void CWnd::OnClose() {
     Default();
 }
@@ -312,6 +346,16 @@ BOOL CWnd::OnNcActivate(BOOL) {
 }
 void CWnd::OnShowWindow(BOOL, UINT) {
     Default();
+}
+
+GdiIconObject* CWnd::SetIcon(GdiIconObject* icon, BOOL bigIcon) {
+    return reinterpret_cast<GdiIconObject*>(
+        SendMessage(WM_SETICON, bigIcon ? 1 : 0, reinterpret_cast<LPARAM>(icon)));
+}
+
+GdiIconObject* CWnd::GetIcon(BOOL bigIcon) const {
+    return reinterpret_cast<GdiIconObject*>(
+        const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bigIcon ? 1 : 0));
 }
 
 // ---- timers
@@ -394,6 +438,11 @@ BOOL CWnd::ContinueModal() const {
 }
 
 // ---- handle-based calls
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* object = CWnd::FromHandle(window);
+    return object != nullptr ? object->DefWindowProc(message, wParam, lParam) : 0;
+}
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return WS::Send(window, message, wParam, lParam);

@@ -106,5 +106,6 @@ BOOL CWnd::RedrawWindow(LPCRECT rect, CRgn* region, UINT flags) {
 void CWnd::SetBackgroundPixel(std::uint32_t pixel) {
     if (m_state) {
         m_state->background = pixel | 0xFF000000u;
+        m_state->erases = true;
     }
 }

@@ -5,12 +5,16 @@
 #include "platform/window/Messages.h"
 #include "platform/window/Wnd.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 
 namespace {
@@ -186,11 +190,80 @@ void NativeWidget::Present(const RECT& clientRect) {
                .translated(m_clientOffset));
 }
 
+void NativeWidget::SetFrame(const NativeFrame& frame) {
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (frame.border == m_frame.border && same(frame.caption, m_frame.caption) &&
+        same(frame.closeBox, m_frame.closeBox) && frame.title == m_frame.title &&
+        frame.active == m_frame.active) {
+        return;
+    }
+    m_frame = frame;
+    update();
+}
+
+namespace {
+
+QRect ToQRect(const RECT& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// The classic look: a dark line, a blue caption (grey when inactive) with white text, and a
+// raised face-coloured close box with a black cross.
+void PaintFrame(QPainter& painter, const QRect& whole, const NativeFrame& frame) {
+    painter.fillRect(whole, QColor::fromRgb(nonClientPixel));
+    for (int i = 0; i < frame.border; ++i) {
+        painter.setPen(i == 0 ? QColor(0, 0, 0) : QColor::fromRgb(nonClientPixel));
+        painter.drawRect(whole.adjusted(i, i, -1 - i, -1 - i));
+    }
+    const QRect caption = ToQRect(frame.caption);
+    if (caption.isEmpty()) {
+        return;
+    }
+    painter.fillRect(caption, frame.active ? QColor(10, 36, 106) : QColor(128, 128, 128));
+    const QRect closeBox = ToQRect(frame.closeBox);
+    QFont font(QString::fromUtf16(u"\u5B8B\u4F53")); // the face the game's dialogs name
+    font.setPixelSize(12);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(frame.active ? QColor(255, 255, 255) : QColor(212, 208, 200));
+    const QRect titleArea(caption.left() + 4, caption.top(),
+                          (closeBox.isEmpty() ? caption.right() : closeBox.left()) -
+                              caption.left() - 6,
+                          caption.height());
+    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QString::fromStdString(frame.title));
+    if (closeBox.isEmpty()) {
+        return;
+    }
+    painter.fillRect(closeBox, QColor(212, 208, 200));
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(closeBox.topLeft(), closeBox.topRight());
+    painter.drawLine(closeBox.topLeft(), closeBox.bottomLeft());
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawLine(closeBox.bottomLeft(), closeBox.bottomRight());
+    painter.drawLine(closeBox.topRight(), closeBox.bottomRight());
+    const int inset = std::max(3, closeBox.height() / 4);
+    const QRect cross = closeBox.adjusted(inset + 1, inset, -inset, -inset);
+    QPen pen(QColor(0, 0, 0));
+    pen.setWidth(2);
+    painter.setPen(pen);
+    painter.drawLine(cross.topLeft(), cross.bottomRight());
+    painter.drawLine(cross.topRight(), cross.bottomLeft());
+}
+
+} // namespace
+
 void NativeWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect client(m_clientOffset, m_surface.size());
     if (client != rect()) {
-        painter.fillRect(rect(), QColor::fromRgb(nonClientPixel));
+        // The frame is described in window coordinates; the widget may show only part of it.
+        painter.save();
+        painter.translate(-m_shownOrigin);
+        PaintFrame(painter, QRect(QPoint(0, 0), m_windowRect.size()), m_frame);
+        painter.restore();
     }
     painter.drawImage(m_clientOffset, m_surface);
 }

@@ -3,8 +3,9 @@
 // covering the part of the window's rectangle that its shape lets show (all of it without a
 // shape), at a size the window manager cannot change. It shows the window's client surface (a
 // QImage over the surface's pixels, into which the window system composes the child windows it
-// paints) at the client offset and fills the non-client area plainly; the layer draws no caption or
-// frame. An owned window's widget is made with its owner's widget as parent, which makes it a
+// paints) at the client offset and draws the non-client area the window system describes
+// (NativeFrame): a plain fill, the border line, a caption strip with the title and its close box.
+// An owned window's widget is made with its owner's widget as parent, which makes it a
 // transient window that the window manager keeps above its owner. Qt widgets hosted in a top-level
 // window are children of this widget and are drawn over the composed surface. Its Qt input events
 // become ReportMouseInput / ReportKeyInput calls with screen coordinates; the window system routes
@@ -40,6 +41,7 @@ public:
     void SetStaysOnTop(bool onTop) override;
     void Raise() override;
     void SetTitle(const std::string& utf8) override;
+    void SetFrame(const NativeFrame& frame) override;
     void SetCursorShape(HCURSOR cursor) override;
     void Activate() override;
     PaintSurface Surface() override;
@@ -67,6 +69,7 @@ private:
     QPoint m_shownOrigin;
     QPoint m_clientOffset;
     QRegion m_shape;
+    NativeFrame m_frame;
 };
 
 // The virtual key of a Qt key; 0 for keys the game does not know.
