@@ -452,3 +452,23 @@ TEST_F(DialogTest, DataExchangeBindsTheTemplatesControlsToMembers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, TheFocusComesBackToItsControlWhenTheDialogIsActiveAgain) {
+    TestDialog dialog(kButtons);
+    ASSERT_TRUE(dialog.Create(kButtons));
+    dialog.ShowWindow(SW_SHOW);
+    harness.PumpUntilIdle();
+    EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(10)->GetSafeHwnd()) << "the first tab stop";
+    dialog.GetDlgItem(20)->SetFocus();
+    CWnd other;
+    ASSERT_TRUE(
+        other.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(500, 0, 600, 100), nullptr, 0));
+    harness.PumpUntilIdle();
+    EXPECT_EQ(::GetFocus(), other.GetSafeHwnd());
+    dialog.SetActiveWindow();
+    EXPECT_EQ(::GetFocus(), dialog.GetDlgItem(20)->GetSafeHwnd());
+}
+
+} // namespace

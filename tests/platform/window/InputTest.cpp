@@ -260,3 +260,45 @@ TEST_F(InputTest, CaptionDragMovesANormalWindowButNotAMaximisedOne) {
 }
 
 } // namespace
+
+namespace {
+
+// Activation and capture tell both sides which window is on the other side of the change.
+TEST_F(InputTest, ActivationAndCaptureChangesTellBothSides) {
+    RecordingWindow first(&log), second(&log);
+    ASSERT_TRUE(
+        first.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(
+        second.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(200, 0, 100, 100), nullptr, 0));
+    harness.PumpUntilIdle();
+    first.SetActiveWindow();
+    log.clear();
+    second.SetActiveWindow();
+    first.SetCapture();
+    second.SetCapture();
+    ReleaseCapture();
+    ReleaseCapture(); // nothing had it any more
+    struct Change {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> changes;
+    for (const Received& r : log) {
+        if (r.message == WM_ACTIVATE || r.message == WM_CAPTURECHANGED) {
+            changes.push_back({r.window, r.message, r.wParam, r.lParam});
+        }
+    }
+    const HWND a = first.GetSafeHwnd();
+    const HWND b = second.GetSafeHwnd();
+    EXPECT_EQ(changes, (std::vector<Change>{
+                           {a, WM_ACTIVATE, WA_INACTIVE, static_cast<LPARAM>(b)},
+                           {b, WM_ACTIVATE, WA_ACTIVE, static_cast<LPARAM>(a)},
+                           {a, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(b)},
+                           {b, WM_CAPTURECHANGED, 0, 0},
+                       }));
+}
+
+} // namespace
