@@ -7,6 +7,7 @@
 #include "model/SingletonGameParas.h"
 #include "res/ModuleResources.h"
 #include "social/SocialPanes.h"
+#include "window/ArmyBoardWindow.h"
 #include "window/MainFrame.h"
 
 #include <cstring>
@@ -62,6 +63,7 @@ void CTavironApp::SetUpLocalTable() {
 BOOL CTavironApp::InitInstance() {
     InstallModuleResources();
     InstallSocialPanes();
+    InstallBoardWindowFactory();
     SetUpLocalTable();
     LoadGameOptions();
     GetSkin();

@@ -12,6 +12,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiplusGraphics.h"
 #include "platform/gdi/WindowDC.h"
+#include "window/ArmyBoardImp.h"
 #include "window/MainFrame.h"
 
 #include <algorithm>
@@ -101,10 +102,16 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
     m_rcClose = skin->m_rcSysExit;
     m_rcMinimize = skin->m_rcSysMin;
     m_rcAction = skin->m_rcActionButton;
-    // The view takes the game messages first; the button bar, the board, the chat view and the
-    // info view register after it as they are made here.
-    if (CMainFrame* frame = Frame()) {
+    // The view takes the game messages first, then the button bar, the board, the chat view and
+    // the info view, in the order they are made here.
+    CMainFrame* frame = Frame();
+    if (frame != nullptr) {
         frame->AddReceiver(GetSafeHwnd());
+    }
+    m_pBoardImp = std::make_unique<CArmyBoardImp>();
+    // Here the button bar is made and registered.
+    if (m_pBoardImp->Create(this, this) && frame != nullptr) {
+        frame->AddReceiver(m_pBoardImp->GetHwnd());
     }
     // The chat view, then the info view: each joins the receivers as it is created.
     const MainViewPaneMakers& makers = PaneMakers();
@@ -114,6 +121,7 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
     if (makers.infoView) {
         m_pInfoView = makers.infoView(this);
     }
+    // Here the advert view (12234) is made.
     return 0;
 }
 
@@ -160,9 +168,13 @@ void CMainView::PlaceSeats() {
 
 void CMainView::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
-    // The board, the button bar and the advert view are placed at their skin rectangles here as
-    // they join the view.
     const CSkinManager* skin = GetSkin();
+    if (m_pBoardImp && m_pBoardImp->GetHwnd() != 0) {
+        const RECT& rect = skin->m_rcChessBoard;
+        m_pBoardImp->Move(static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
+                          static_cast<std::int16_t>(rect.right - rect.left),
+                          static_cast<std::int16_t>(rect.bottom - rect.top));
+    }
     if (m_pChatView && m_pChatView->GetSafeHwnd() != 0) {
         m_pChatView->MoveWindow(&skin->m_rcChat, TRUE);
     }
@@ -171,6 +183,8 @@ void CMainView::OnSize(UINT type, int cx, int cy) {
         m_pInfoView->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                   SWP_NOZORDER);
     }
+    // The button bar and the advert view are placed at their skin rectangles here as they join
+    // the view.
 }
 
 void CMainView::ResetSeatStates() {

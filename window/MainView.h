@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class CArmyBoardImp;
 class CBaseChatView;
 class CDC;
 class CMainFrame;
@@ -78,6 +79,8 @@ public:
     std::int16_t TimeoutCount() const { return m_nTimeouts; }
     std::int32_t MarkerPhase() const { return m_nMarkerPhase; }
     bool MagicEnabled() const { return m_bMagicEnabled != 0; }
+    // The board pane; nullptr before the view's creation.
+    CArmyBoardImp* GetBoardImp() const { return m_pBoardImp.get(); }
 
     // The square the marker covers at a phase, centred on the marker rectangle of a label; and
     // the largest one over all phases united with the rectangle (what a repaint must cover).
@@ -121,6 +124,7 @@ private:
     static MainViewPaneMakers& PaneMakers();
 
     CFont m_font;
+    std::unique_ptr<CArmyBoardImp> m_pBoardImp;
     CImageHolder m_imgMarker;
     CImageHolder m_imgAction;
     PlayerInfo m_topPlayerInfo;

@@ -34,6 +34,7 @@ TEST(MainFrame, BroadcastsToItsReceiversInRegistrationOrder) {
 }
 
 #include "MainWindowFixture.h"
+#include "window/ArmyBoardImp.h"
 
 namespace {
 
@@ -95,9 +96,14 @@ TEST_F(MainWindowTest, SocketControlHostIsMadeBeforeTheView) {
     EXPECT_TRUE(rect.IsRectEmpty());
     // Handles grow with every window made.
     EXPECT_LT(host->GetSafeHwnd(), View().GetSafeHwnd());
-    // The view is the first window to take game messages.
-    ASSERT_FALSE(m_frame->Receivers().empty());
-    EXPECT_EQ(m_frame->Receivers().front(), View().GetSafeHwnd());
+    // The view is the first window to take game messages, the board's window comes after it.
+    ASSERT_EQ(m_frame->Receivers().size(), 2u);
+    EXPECT_EQ(m_frame->Receivers()[0], View().GetSafeHwnd());
+    ASSERT_NE(View().GetBoardImp(), nullptr);
+    EXPECT_EQ(m_frame->Receivers()[1], View().GetBoardImp()->GetHwnd());
+    CRect board;
+    CWnd::FromHandle(View().GetBoardImp()->GetHwnd())->GetWindowRect(&board);
+    EXPECT_EQ(board, CRect(GetSkin()->m_rcChessBoard));
 }
 
 // The always-on-top option: given before the window is made (the hall's start), or only in the

@@ -136,8 +136,8 @@ TEST_F(MainWindowTest, NoLabelIsDrawnWithoutTheUsersOwnPlayer) {
 
 TEST_F(MainWindowTest, ClockCountsDownOnTheMoversLabel) {
     SeatFour();
-    GameState = 2;
     OpenWindow();
+    GameState = 2;
     m_text.lines.clear();
     EXPECT_EQ(PostToView(MSG_PLAY_START, WireOf(SeatBody{2, 0})), 1);
     const CSkinManager& skin = *GetSkin();
@@ -180,8 +180,8 @@ TEST_F(MainWindowTest, MarkerPulsesBetweenItsWidthAndAThirdMore) {
 
 TEST_F(MainWindowTest, MarkerLeavesNothingBehindAsItShrinks) {
     SeatFour();
-    GameState = 2;
     OpenWindow();
+    GameState = 2;
     EXPECT_EQ(PostToView(MSG_PLAY_START, WireOf(SeatBody{0, 0})), 1);
     const RECT& rect = GetSkin()->m_bottom.colour;
     const RECT largest = View().MarkerSquare(rect, 5);
@@ -202,8 +202,8 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         SeatFour();
-        GameState = 2;
         OpenWindow();
+        GameState = 2;
         GoOnline();
     }
     MoveRecord Forfeit(std::int16_t elapsed) const {
@@ -294,8 +294,8 @@ class MessageReleaseTest : public MainWindowTest,
 
 TEST_P(MessageReleaseTest, EveryMessageIsReleasedOnce) {
     SeatFour();
-    GameState = 2;
     OpenWindow();
+    GameState = 2;
     EXPECT_EQ(PostToView(GetParam().type, GetParam().body), 1);
 }
 
@@ -320,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Types, MessageReleaseTest, ::testing::ValuesIn(messageC
 
 TEST_F(MainWindowTest, MessagesChangeWhatTheyOwn) {
     SeatFour();
-    GameState = 2;
     OpenWindow();
+    GameState = 2;
     GoOnline();
     View().PostMessage(WM_GAMEMSG, 0); // nothing to release
     m_harness.PumpUntilIdle();

@@ -20,6 +20,7 @@
 #include "protocol/MessageRev.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
+#include "window/ArmyBoardWindow.h"
 #include "window/MainFrame.h"
 
 #include "../platform/files/TemporaryFolder.h"
@@ -117,6 +118,7 @@ protected:
         CCommunicationLayer::ReleaseInstance();
         SetTextRenderer(&m_text);
         SetImageDecoder(&m_decoder);
+        InstallBoardWindowFactory();
         // The skin is the repository's, loaded once for the process; the options live in a
         // folder of the test's own.
         static const bool skinLoaded = [] {
