@@ -38,6 +38,10 @@ public:
     virtual ~INativeWindow() = default;
     virtual void SetGeometry(const RECT& window, const RECT& client) = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Set before SetVisible(false) hides a minimised window: a desktop that can iconify windows
+    // keeps it there to be brought back, and reports that as the system command SC_RESTORE. A
+    // backend without such a desktop ignores it.
+    virtual void SetMinimized(bool) {}
     // The window's shape in window coordinates; nullptr for the full rectangle.
     virtual void SetShape(const Region* shape) = 0;
     // 0..255 (whole-window alpha).

@@ -147,6 +147,8 @@ void WindowSystem::ApplyVisibility(HWND window) {
     }
     const bool shown = (state->style & WS_VISIBLE) != 0 &&
                        state->placement != Placement::Minimized && !OwnerMinimized(*state);
+    state->native->SetMinimized((state->style & WS_VISIBLE) != 0 &&
+                                state->placement == Placement::Minimized);
     state->native->SetVisible(shown);
     for (HWND other : std::vector<HWND>(TopLevels())) {
         const WindowState* owned = State(other);

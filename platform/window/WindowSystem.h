@@ -44,6 +44,7 @@ struct WindowState {
     RECT client;      // client rectangle in window coordinates
     Placement placement = Placement::Normal;
     RECT restoreRect;
+    bool restoreMaximized = false; // minimised from the maximised placement
     int alpha = 255;
     std::optional<Region> shape;           // window coordinates
     std::unique_ptr<INativeWindow> native; // top-level windows only

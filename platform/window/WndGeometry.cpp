@@ -66,8 +66,16 @@ BOOL CWnd::ShowWindow(int command) {
     case SW_HIDE:
         show = false;
         break;
-    case SW_SHOWNORMAL:
     case SW_RESTORE:
+        if (before == Placement::Minimized && state->restoreMaximized) {
+            // A window minimised from its maximised placement comes back maximised.
+            activate = true;
+            state->placement = Placement::Maximized;
+            WS::SetWindowRect(self, MaximizedRect(self), true);
+            break;
+        }
+        [[fallthrough]];
+    case SW_SHOWNORMAL:
         activate = true;
         if (before != Placement::Normal) {
             state->placement = Placement::Normal;
@@ -86,6 +94,9 @@ BOOL CWnd::ShowWindow(int command) {
     case SW_SHOWMINIMIZED:
         if (before == Placement::Normal) {
             state->restoreRect = state->rect;
+        }
+        if (before != Placement::Minimized) {
+            state->restoreMaximized = before == Placement::Maximized;
         }
         state->placement = Placement::Minimized;
         break;

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -128,7 +129,31 @@ void NativeWidget::Realise() {
 }
 
 void NativeWidget::SetVisible(bool visible) {
+    if (!visible && m_minimized && !OffscreenTopLevel(*this)) {
+        showMinimized();
+        return;
+    }
+    if (visible && isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
     setVisible(visible);
+}
+
+void NativeWidget::SetMinimized(bool minimized) {
+    m_minimized = minimized;
+}
+
+void NativeWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isVisible()) {
+        return;
+    }
+    // The desktop changed what the layer decided: the layer decides again.
+    if (m_minimized && !isMinimized()) {
+        ::PostMessage(m_window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (!m_minimized && isMinimized()) {
+        ::PostMessage(m_window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    }
 }
 
 void NativeWidget::SetShape(const Region* shape) {

@@ -36,6 +36,7 @@ public:
 
     void SetGeometry(const RECT& window, const RECT& client) override;
     void SetVisible(bool visible) override;
+    void SetMinimized(bool minimized) override;
     void SetShape(const Region* shape) override;
     void SetOpacity(int alpha) override;
     void SetStaysOnTop(bool onTop) override;
@@ -57,12 +58,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Pushes the window's rectangle, client area and shape to the widget.
     void Realise();
 
     HWND m_window;
+    bool m_minimized = false; // the layer has the window minimised
     QImage m_surface;
     QRect m_windowRect; // screen coordinates
     QRect m_clientRect; // window coordinates

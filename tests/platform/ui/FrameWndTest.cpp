@@ -99,3 +99,28 @@ TEST(FrameWnd, MenuIsKeptUntilRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+// Restoring a minimised window brings back the placement it was minimised from, as a desktop's
+// task bar does.
+TEST(FrameWnd, RestoreBringsBackThePlacementBeforeMinimising) {
+    HeadlessWindowHarness harness;
+    for (const bool maximised : {true, false}) {
+        ProbeFrame frame;
+        ASSERT_TRUE(frame.LoadFrame("frame"));
+        frame.ActivateFrame(maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        CRect before;
+        frame.GetWindowRect(&before);
+        frame.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+        ASSERT_TRUE(frame.IsIconic());
+        frame.SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        EXPECT_EQ(frame.IsZoomed() != 0, maximised);
+        EXPECT_FALSE(frame.IsIconic());
+        CRect after;
+        frame.GetWindowRect(&after);
+        EXPECT_EQ(after, before) << maximised;
+    }
+}
+
+} // namespace
