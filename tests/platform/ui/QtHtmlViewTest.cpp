@@ -32,6 +32,13 @@
 
 extern char** environ;
 
+// The engine's own code deletes some of its objects through a base of another size, which the
+// address sanitizer would stop the process for; only that check is off here, every other one
+// stays, and the engine's leaks are suppressed by the test's leak suppressions.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 namespace {
 
 constexpr int kWatchdogMs = 60000;
