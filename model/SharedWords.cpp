@@ -6,7 +6,7 @@
     WORD(std::int16_t, PlayerRole, ROLE_PLAYER)                                                    \
     WORD(std::int16_t, GameState, 0)                                                               \
     WORD(std::int16_t, GameType, -1)                                                               \
-    WORD(std::int16_t, SubType, 0)                                                                 \
+    WORD(std::int16_t, SubType, -1)                                                                \
     WORD(std::int16_t, ServiceType, 0)                                                             \
     WORD(std::int16_t, HiddenPieces, -1)                                                           \
     WORD(std::int16_t, SeatCount, 0)                                                               \

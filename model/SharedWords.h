@@ -8,7 +8,7 @@ extern std::int16_t LocalMode;    // 1 local play (initial), 0 playing through t
 extern std::int16_t PlayerRole;   // ROLE_PLAYER (initial) or ROLE_WATCHER
 extern std::int16_t GameState;    // 0 no round, 2 playing, 3 over, 4 ended by the server
 extern std::int16_t GameType;     // key of the game-type registries, -1 until set
-extern std::int16_t SubType;      // only sent to the server and put into the advert address
+extern std::int16_t SubType;      // for the server and the advert address; -1 until set
 extern std::int16_t ServiceType;  // the same
 extern std::int16_t HiddenPieces; // -1 other seats' pieces face down (initial), 0 all shown
 extern std::int16_t SeatCount;    // seats at the table; 0 until the host or a file sets it

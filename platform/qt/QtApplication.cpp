@@ -48,6 +48,8 @@ public:
         InstallWindowBackend(nullptr);
     }
 
+    QtWindowBackend& Backend() { return m_backend; }
+
 private:
     QtWindowBackend m_backend;
     QtMessageBoxes m_messageBoxes;
@@ -57,10 +59,14 @@ private:
 
 } // namespace
 
-int RunQtApplication(int& argc, char** argv) {
+int RunQtApplication(int& argc, char** argv, QtBackendExtension extension) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtGuardedApplication application(argc, argv);
     // The layer ends the program itself (the main window's end posts WM_QUIT).
     QApplication::setQuitOnLastWindowClosed(false);
     QtServices services;
+    if (extension != nullptr) {
+        extension(services.Backend());
+    }
     return AfxWinMain();
 }

@@ -12,5 +12,13 @@
 //   text rendering, picture decoding   QtTextRenderer, QtImageDecoder (GetTextRenderer, ...)
 // Windows still open when AfxWinMain returns are destroyed before the services go. Called once,
 // from main, on the thread that runs the game.
+//
+// `extension` adds what lives in libraries of its own (the web view: RegisterQtWebView, platform/
+// qt/web/QtHostedWebView.h); it is called with the backend once the services are installed, before
+// InitInstance. The QApplication is made with Qt::AA_ShareOpenGLContexts, which the web engine
+// needs from the start.
 
-int RunQtApplication(int& argc, char** argv);
+class QtWindowBackend;
+using QtBackendExtension = void (*)(QtWindowBackend& backend);
+
+int RunQtApplication(int& argc, char** argv, QtBackendExtension extension = nullptr);

@@ -72,6 +72,9 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
     m_hostedKinds[HostedKind::PersonList] = [](const HostedControlSpec& request) {
         return std::make_unique<PersonList>(request.window);
     };
+    m_hostedKinds[HostedKind::WebView] = [](const HostedControlSpec& request) {
+        return std::make_unique<WebView>(request.window);
+    };
 }
 
 std::string HeadlessBackend::Chat::Utf8ToGbkText(std::string_view utf8) {
@@ -107,6 +110,15 @@ std::optional<PersonRow> HeadlessBackend::PersonList::TakePicked() {
     PersonRow row = std::move(m_picked.front());
     m_picked.pop_front();
     return row;
+}
+
+void HeadlessBackend::WebView::FinishLoad(bool loaded) {
+    m_address = m_navigations.empty() ? std::string() : m_navigations.back();
+    ReportHostedNotification(m_window, loaded ? HostedPageLoaded : HostedPageFailed);
+}
+
+void HeadlessBackend::WebView::StopEngine() {
+    ReportHostedNotification(m_window, HostedEngineStopped);
 }
 
 SIZE HeadlessBackend::ToolTip::TextBoxSize() const {

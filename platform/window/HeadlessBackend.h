@@ -10,6 +10,7 @@
 #include "platform/window/HostedListView.h"
 #include "platform/window/HostedPersonList.h"
 #include "platform/window/HostedToolTip.h"
+#include "platform/window/HostedWebView.h"
 #include "platform/window/Messages.h"
 #include "platform/window/WindowBackend.h"
 
@@ -196,6 +197,27 @@ public:
         std::deque<PersonRow> m_picked;
         int m_refreshes = 0;
     };
+    // The headless web view: keeps every address it was asked to load. The browser's reports are
+    // the test's to give, as the user's actions are for the edit.
+    class WebView final : public Hosted<IHostedWebView> {
+    public:
+        explicit WebView(HWND window) : m_window(window) { record.kind = HostedKind::WebView; }
+        // The browser finished the page last navigated to: loaded, or failed.
+        void FinishLoad(bool loaded);
+        // The browser's renderer died.
+        void StopEngine();
+        const std::vector<std::string>& Navigations() const { return m_navigations; }
+
+        void Navigate(const std::string& gbkAddress) override {
+            m_navigations.push_back(gbkAddress);
+        }
+        std::string Address() const override { return m_address; }
+
+    private:
+        HWND m_window;
+        std::vector<std::string> m_navigations;
+        std::string m_address;
+    };
     using HostedFactory = std::function<std::unique_ptr<IHostedControl>(const HostedControlSpec&)>;
 
     explicit HeadlessBackend(SIZE screen = SIZE{1024, 768});
@@ -215,6 +237,9 @@ public:
     Chat* HostedChat(HWND window) const { return dynamic_cast<Chat*>(HostedControl(window)); }
     PersonList* HostedPersonList(HWND window) const {
         return dynamic_cast<PersonList*>(HostedControl(window));
+    }
+    WebView* HostedWebView(HWND window) const {
+        return dynamic_cast<WebView*>(HostedControl(window));
     }
     // Adds or replaces the double of a kind.
     void RegisterHostedKind(HostedKind kind, HostedFactory factory);

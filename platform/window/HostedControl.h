@@ -41,6 +41,7 @@ enum class HostedKind {
     ToolTip,    // platform/window/HostedToolTip.h
     Chat,       // platform/window/HostedChat.h
     PersonList, // platform/window/HostedPersonList.h
+    WebView,    // platform/window/HostedWebView.h
 };
 
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.

@@ -63,6 +63,8 @@ void StartQt(SIZE screen) {
     static int argc = 1;
     static char name[] = "junqi-window-tests";
     static char* argv[] = {name, nullptr};
+    // The web engine needs it before the application exists; the other tests lose nothing by it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     static QApplication* application = new QtGuardedApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     (void)application;

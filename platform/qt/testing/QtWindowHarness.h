@@ -28,6 +28,8 @@ public:
     QImage Grab(HWND window) const;
     bool SaveGrab(HWND window, const std::string& pngPath) const;
     SIZE ScreenSize() const;
+    // The backend, for registering the kinds of hosted control that live in libraries of their own.
+    QtWindowBackend& Backend() { return *m_backend; }
 
 protected:
     void InjectMouse(POINT screen, MouseAction action, MouseButton button,
