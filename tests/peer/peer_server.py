@@ -577,7 +577,7 @@ class Server:
             except CommandError as refusal:
                 verdict = "refused:" + str(refusal).split(":")[0].replace(" ", "-")
                 self.error(f"{who} type {msg_type} refused: {refusal}")
-            except Exception as failure:  # noqa: BLE001 - a client frame never ends the run
+            except Exception as failure:  # a client frame never ends the run
                 verdict = "failed"
                 self.error(f"{who} type {msg_type} made the server fail: {failure!r}")
         self.frame_lines.append(f"frame {who} " + frame.report_line()[len("frame "):]

@@ -512,7 +512,8 @@ class ServerTest(unittest.TestCase):
              "refused: bad header"),
             ("trailer", lambda frame: frame[:-2] + bytes([frame[-2] ^ 1]) + frame[-1:],
              "refused: bad trailer"),
-            ("trailer zero", lambda frame: frame[:-1] + b"\x01", "refused: bad trailer, trailer_zero"),
+            ("trailer zero", lambda frame: frame[:-1] + b"\x01",
+             "refused: bad trailer, trailer_zero"),
         ]
         for name, spoil, text in cases:
             with self.subTest(name):
