@@ -29,6 +29,7 @@ import argparse
 import json
 import os
 import selectors
+import signal
 import socket
 import struct
 import sys
@@ -408,6 +409,10 @@ quit                   end without a message"""
 
 
 class CommandError(Exception):
+    pass
+
+
+class Terminated(BaseException):  # not caught where a client frame is guarded
     pass
 
 
@@ -1025,9 +1030,17 @@ def main(argv=None):
         write_atomically(arguments.control_port_file, f"{control.getsockname()[1]}\n")
     server.event(f"listening port={listener.getsockname()[1]}")
     write_atomically(arguments.port_file, f"{listener.getsockname()[1]}\n")
+    def stop(_number, _frame):
+        raise Terminated()
+
+    # A driver that stops the run with SIGTERM still gets the report.
+    signal.signal(signal.SIGTERM, stop)
     code = 1
     try:
         code = server.run(listener, control, None if arguments.no_stdin else sys.stdin)
+    except Terminated:
+        code = 4
+        server.event("terminated")
     finally:
         server.write_report()
         server.event(f"exit code={code}")

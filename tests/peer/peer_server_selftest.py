@@ -591,10 +591,17 @@ class ServerTest(unittest.TestCase):
         east.deploy(2)
         self.assertEqual(east.until(server.MSG_LAYOUT), layout_body(70001, 0, army))
 
-    def test_watchdog_bounds_a_run_that_nobody_joins(self):
+    def test_watchdog_bounds_a_run_that_nobody_joins_and_a_stopped_run_keeps_its_report(self):
         run = self.start(two_seats(), timeout=0.3)
         code_, report = run.finish()
         self.assertEqual((code_, report), (3, ["error the watchdog ended the run"]))
+        run = self.start(two_seats())
+        east = run.client(70001, 0)
+        east.login()
+        run.process.terminate()
+        code_, report = run.finish()
+        self.assertEqual(code_, 4)
+        self.assertTrue(report[0].startswith("frame conn=1 type=3001 "), report)
 
 
 class RulesTest(unittest.TestCase):
