@@ -29,6 +29,7 @@ import argparse
 import json
 import os
 import selectors
+import signal
 import socket
 import struct
 import sys
@@ -411,6 +412,10 @@ class CommandError(Exception):
     pass
 
 
+class Terminated(BaseException):  # not caught where a client frame is guarded
+    pass
+
+
 class Server:
     def __init__(self, settings, table, events_path, report_path, keepalive, timeout):
         self.settings = settings
@@ -577,7 +582,7 @@ class Server:
             except CommandError as refusal:
                 verdict = "refused:" + str(refusal).split(":")[0].replace(" ", "-")
                 self.error(f"{who} type {msg_type} refused: {refusal}")
-            except Exception as failure:  # noqa: BLE001 - a client frame never ends the run
+            except Exception as failure:  # a client frame never ends the run
                 verdict = "failed"
                 self.error(f"{who} type {msg_type} made the server fail: {failure!r}")
         self.frame_lines.append(f"frame {who} " + frame.report_line()[len("frame "):]
@@ -1025,9 +1030,17 @@ def main(argv=None):
         write_atomically(arguments.control_port_file, f"{control.getsockname()[1]}\n")
     server.event(f"listening port={listener.getsockname()[1]}")
     write_atomically(arguments.port_file, f"{listener.getsockname()[1]}\n")
+    def stop(_number, _frame):
+        raise Terminated()
+
+    # A driver that stops the run with SIGTERM still gets the report.
+    signal.signal(signal.SIGTERM, stop)
     code = 1
     try:
         code = server.run(listener, control, None if arguments.no_stdin else sys.stdin)
+    except Terminated:
+        code = 4
+        server.event("terminated")
     finally:
         server.write_report()
         server.event(f"exit code={code}")

@@ -5,6 +5,7 @@ client input, the commands, the keep-alive and the watchdog."""
 
 import json
 import os
+import random
 import socket
 import struct
 import subprocess
@@ -512,7 +513,8 @@ class ServerTest(unittest.TestCase):
              "refused: bad header"),
             ("trailer", lambda frame: frame[:-2] + bytes([frame[-2] ^ 1]) + frame[-1:],
              "refused: bad trailer"),
-            ("trailer zero", lambda frame: frame[:-1] + b"\x01", "refused: bad trailer, trailer_zero"),
+            ("trailer zero", lambda frame: frame[:-1] + b"\x01",
+             "refused: bad trailer, trailer_zero"),
         ]
         for name, spoil, text in cases:
             with self.subTest(name):
@@ -553,6 +555,68 @@ class ServerTest(unittest.TestCase):
         self.assertIn("frame conn=1 user=70001 seat=0 type=631 length=5 sequence="
                       f"{east.client + 1} verdict=bad-length", report)
 
+    def test_random_frames_never_make_the_server_fail(self):
+        table = two_seats()
+        run = self.start(table)
+        clients = [run.client(70001, 0), run.client(70002, 1)]
+        self.open_round(run, table, clients)
+        randomness = random.Random(20261219)
+        sentinels = 0
+
+        def judged(client):
+            """The frames the client got until the server had judged all it sent: frames of
+            one connection are taken in order, so its chat line coming back marks that."""
+            nonlocal sentinels
+            sentinels += 1
+            sentinel = struct.pack(">ihh20sih5hh2x", client.user_id, client.seat, -1, b"", 0,
+                                   9, 0, 0, 0, 0, 0, 4) + b"done\x00"
+            client.send(server.MSG_CHAT, sentinel)
+            frames = []
+            while frames[-1:] != [(server.MSG_CHAT, sentinel)]:
+                frames.append(client.read())
+            return frames
+
+        # Moves that often pass the first checks, sent mostly by the seat on turn, so that
+        # fights, flags taken, armies out and the turn are stirred; some with codes and points
+        # off the board.
+        points = [server.point_code(x, y) for x in range(17) for y in range(17)
+                  if server.is_board_point(x, y)] + [-5, 99999]
+        own = {seat: [point for point, _ in server.default_layout(seat, 2)] for seat in (0, 1)}
+        turn, out, accepted = 0, set(), 0
+        for _ in range(200):
+            mover = clients[turn if randomness.random() < 0.9 else 1 - turn]
+            origin = randomness.choice(own[mover.seat] if randomness.random() < 0.8
+                                       else points)
+            code_ = randomness.choice([1] * 60 + [3, 5, 7])
+            result = randomness.choice([server.OUT_SURRENDER, randomness.randrange(-2, 10)])
+            mover.send(server.MSG_MOVE, move(code_, mover.seat, result, origin,
+                                             randomness.choice(points)))
+            for kind, body in judged(mover):
+                if kind == server.MSG_MOVE:
+                    accepted += 1
+                    code_, seat, result = unpack_move(body)[:3]
+                    out |= {seat} if code_ == 5 else {1 - seat} if result == 4 else set()
+                    turn = seat if 1 - seat in out else 1 - seat
+        self.assertGreater(accepted, 20)
+        # Then any type with any body, the round kept running (no 651).
+        types = sorted(set(server.BODY_SIZES) - {server.MSG_LOGIN, server.MSG_LEAVE,
+                                                 server.MSG_LEAVE_EARLY,
+                                                 server.MSG_GAME_END}) + [9999]
+        for _ in range(200):
+            msg_type = randomness.choice(types)
+            size = randomness.choice([0, 1, server.BODY_SIZES.get(msg_type, 8),
+                                      randomness.randrange(300)])
+            randomness.choice(clients).send(msg_type, bytes(randomness.randrange(256)
+                                                            for _ in range(size)))
+        for client in clients:
+            judged(client)
+        self.assertEqual(run.control("end"), "ok")
+        code_, report = run.finish()
+        self.assertEqual(code_, 0)
+        self.assertEqual(sum(line.startswith("frame ") for line in report),
+                         2 * 3 + 400 + sentinels)
+        self.assertEqual([line for line in report if "made the server fail" in line], [])
+
     def test_layouts_that_cannot_stand_are_refused(self):
         table = two_seats()
         run = self.start(table)
@@ -590,10 +654,19 @@ class ServerTest(unittest.TestCase):
         east.deploy(2)
         self.assertEqual(east.until(server.MSG_LAYOUT), layout_body(70001, 0, army))
 
-    def test_watchdog_bounds_a_run_that_nobody_joins(self):
+    def test_watchdog_bounds_a_run_that_nobody_joins_and_a_stopped_run_keeps_its_report(self):
         run = self.start(two_seats(), timeout=0.3)
         code_, report = run.finish()
         self.assertEqual((code_, report), (3, ["error the watchdog ended the run"]))
+        run = self.start(two_seats())
+        east = run.client(70001, 0)
+        east.login()
+        # The control's answer comes once the server has finished with the login frame.
+        self.assertEqual(run.control("keepalive"), "ok")
+        run.process.terminate()
+        code_, report = run.finish()
+        self.assertEqual(code_, 4)
+        self.assertTrue(report[0].startswith("frame conn=1 type=3001 "), report)
 
 
 class RulesTest(unittest.TestCase):
