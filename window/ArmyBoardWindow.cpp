@@ -21,6 +21,8 @@ CArmyBoardWindow::CArmyBoardWindow()
     : m_hArrow(LoadCursor(nullptr, IDC_ARROW)), m_hCross(LoadCursor(nullptr, IDC_CROSS)) {}
 
 CArmyBoardWindow::~CArmyBoardWindow() {
+    if (m_memory.GetSafeHdc())
+        m_memory.SelectObject(m_pOldMemoryBitmap);
     if (m_pTip && m_pTip->GetSafeHwnd())
         m_pTip->DestroyWindow();
     m_pTip.reset();
@@ -152,25 +154,31 @@ BOOL CArmyBoardWindow::OnEraseBkgnd(CDC*) {
 
 void CArmyBoardWindow::OnPaint() {
     CPaintDC dc(this);
-    CDC memory;
-    if (!memory.CreateCompatibleDC(&dc))
+    // The memory bitmap is kept from paint to paint while the board keeps its size: a repaint
+    // then costs the drawing alone.
+    if (!m_memory.GetSafeHdc() && !m_memory.CreateCompatibleDC(&dc))
         return;
-    CBitmap picture;
-    if (!picture.CreateCompatibleBitmap(&dc, m_nBoardWidth, m_nBoardHeight))
-        return;
-    CBitmap* old = memory.SelectObject(&picture);
+    if (m_memorySize != CSize(m_nBoardWidth, m_nBoardHeight)) {
+        m_memory.SelectObject(m_pOldMemoryBitmap);
+        m_memoryBitmap.DeleteObject();
+        m_pOldMemoryBitmap = nullptr;
+        m_memorySize = CSize();
+        if (!m_memoryBitmap.CreateCompatibleBitmap(&dc, m_nBoardWidth, m_nBoardHeight))
+            return;
+        m_pOldMemoryBitmap = m_memory.SelectObject(&m_memoryBitmap);
+        m_memorySize = CSize(m_nBoardWidth, m_nBoardHeight);
+    }
 
     const CSkinManager* skin = GetSkin();
     const RECT& board = skin->m_rcChessBoard;
     const RECT destination{0, 0, board.right - board.left, board.bottom - board.top};
-    DrawBitmapInRect(&memory, destination, skin->m_hFrameBack, board, nullptr);
+    DrawBitmapInRect(&m_memory, destination, skin->m_hFrameBack, board, nullptr);
 
-    DrawPieces(&memory);
-    DrawHighlights(&memory);
-    DrawMoveTrail(&memory);
+    DrawPieces(&m_memory);
+    DrawHighlights(&m_memory);
+    DrawMoveTrail(&m_memory);
 
-    dc.BitBlt(0, 0, m_nBoardWidth, m_nBoardHeight, &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
+    dc.BitBlt(0, 0, m_nBoardWidth, m_nBoardHeight, &m_memory, 0, 0, SRCCOPY);
 }
 
 void CArmyBoardWindow::DrawPieces(CDC* dc) {

@@ -14,6 +14,8 @@
 
 #include "model/ArmyBoard.h"
 #include "model/MoveRecord.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObjects.h"
 #include "protocol/MessageHeader.h"
 #include "window/TipToolWnd.h"
@@ -24,7 +26,6 @@
 #include <span>
 #include <vector>
 
-class CDC;
 struct ScoreRecord;
 
 class CArmyBoardWindow : public CArmyBoard {
@@ -195,6 +196,11 @@ private:
     std::unique_ptr<CTipToolWnd> m_pTip;
     // The trail's icons, decoded once.
     std::map<int, HICON> m_mapTrailIcon;
+    // The paint's memory bitmap, kept while the board size stays.
+    CDC m_memory;
+    CBitmap m_memoryBitmap;
+    CBitmap* m_pOldMemoryBitmap = nullptr;
+    CSize m_memorySize;
 };
 
 // Makes the board registry create board windows from now on (program start, window tests).
