@@ -2,6 +2,7 @@
 // the context menu.
 #include "window/ArmyBoardWindow.h"
 
+#include "app/HostSettings.h"
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
 #include "model/PlayerTimeControl.h"
@@ -11,6 +12,7 @@
 #include "model/SingletonGameParas.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ShellExecute.h"
 #include "protocol/CommunicationLayer.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
@@ -310,6 +312,11 @@ void CArmyBoardWindow::OnRButtonDown(UINT, CPoint) {
     POINT cursor{};
     GetCursorPos(&cursor);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+}
+
+void CArmyBoardWindow::OpenHelp() {
+    // The address goes to the browser as one argument; an empty one opens nothing.
+    ShellExecute(0, "open", "IExplore.exe", HelpUrl, nullptr, SW_SHOWNORMAL);
 }
 
 BOOL CArmyBoardWindow::OnCommand(WPARAM wParam, LPARAM lParam) {

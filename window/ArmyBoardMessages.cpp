@@ -71,7 +71,6 @@ void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char*) {}
 void CArmyBoardWindow::ShowScore(const ScoreRecord&) {}
 void CArmyBoardWindow::ShowLeaveDialog() {}
 void CArmyBoardWindow::ShowOptions() {}
-void CArmyBoardWindow::OpenHelp() {}
 
 void CArmyBoardWindow::OnGameMessage(const MessageHeader& header,
                                      std::span<const std::uint8_t> body) {

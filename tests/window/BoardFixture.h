@@ -36,7 +36,7 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // The board with the windows it opens recorded as lines ("notice:TEXT", "hint:TEXT",
-// "draw:SEAT:TEXT", "score:GAMESTATE", "leave", "options", "help").
+// "draw:SEAT:TEXT", "score:GAMESTATE", "leave", "options").
 class CRecordingBoardWindow : public CArmyBoardWindow {
 public:
     std::vector<std::string> opened;
@@ -53,7 +53,6 @@ protected:
     }
     void ShowLeaveDialog() override { opened.push_back("leave"); }
     void ShowOptions() override { opened.push_back("options"); }
-    void OpenHelp() override { opened.push_back("help"); }
 };
 
 // Names the program's waves by their sample counts; a play without a wave is 504's silence.

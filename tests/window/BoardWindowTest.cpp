@@ -3,7 +3,9 @@
 // byte for byte.
 #include "BoardFixture.h"
 
+#include "app/HostSettings.h"
 #include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/testing/RecordingDesktopOpener.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 #include "platform/testing/ScriptedMenus.h"
 #include "platform/window/Region.h"
@@ -691,14 +693,21 @@ TEST_F(BoardInputTest, NoSoundWithSoundOff) {
 
 TEST_F(BoardInputTest, TheContextMenuOpensItsCommands) {
     CScriptedMenus menus;
-    menus.Script({65535, 32770, 32771, 32769, CScriptedMenus::Dismiss});
+    CRecordingDesktopOpener opener;
+    std::snprintf(HelpUrl, sizeof HelpUrl, "%s", "http://help.example/junqi?a=1&b=2 x");
+    menus.Script({65535, 32770, 32771, 32769, CScriptedMenus::Dismiss, 32771});
     for (int i = 0; i < 5; ++i)
         table.harness.Click(table.pane->GetHwnd(), table.PixelOf(8, 8), MouseButton::Right);
-    ASSERT_EQ(menus.Shown().size(), 5u);
+    HelpUrl[0] = '\0';
+    table.harness.Click(table.pane->GetHwnd(), table.PixelOf(8, 8), MouseButton::Right);
+    ASSERT_EQ(menus.Shown().size(), 6u);
     EXPECT_EQ(menus.Shown()[0].owner, table.pane->GetHwnd());
     ASSERT_EQ(menus.Shown()[0].items.size(), 4u);
-    EXPECT_EQ(table.Board()->opened,
-              (std::vector<std::string>{"leave", "options", "help", "options"}));
+    EXPECT_EQ(table.Board()->opened, (std::vector<std::string>{"leave", "options", "options"}));
+    // The address as one argument, once: the empty one opened nothing.
+    EXPECT_EQ(opener.Addresses(),
+              (std::vector<std::string>{"http://help.example/junqi?a=1&b=2 x"}));
+    ResetHostSettings();
 }
 
 // ---- rounds driven by the server
