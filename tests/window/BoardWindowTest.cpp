@@ -868,9 +868,13 @@ TEST_F(BoardRoundTest, TimeOuts) {
     EXPECT_TRUE(table.host.Take().empty());
     table.Receive(MSG_TIMEOUT_OUT, SeatBody{1, 0});
     EXPECT_EQ(GameState, 3);
-    // The blink timer stops at its next tick outside play.
-    table.harness.Advance(600);
-    table.harness.Advance(1500);
+    // The blink timer stops at its first tick outside play, after one last change.
+    const bool before = table.Board()->IsBlinkHidden();
+    table.harness.Advance(500);
+    const bool last = table.Board()->IsBlinkHidden();
+    EXPECT_NE(last, before);
+    table.harness.Advance(2000);
+    EXPECT_EQ(table.Board()->IsBlinkHidden(), last);
 }
 
 TEST_F(BoardRoundTest, TheUsersSurrenderEndsTheRoundWithTheNextColourWinning) {
@@ -884,6 +888,53 @@ TEST_F(BoardRoundTest, TheUsersSurrenderEndsTheRoundWithTheNextColourWinning) {
     end.hasWinner = 1;
     end.winnerSeat = 1;
     EXPECT_EQ(table.host.Take(), (std::vector<SentMessage>{Message(MSG_GAME_END, end)}));
+}
+
+TEST_F(BoardRoundTest, AWinnerWithoutARecordIsNamedByHisColour) {
+    table.Open(4, 0);
+    Table::Seat(0, 100, "Alice", true);
+    Table::Seat(2, 300, "Carol");
+    Table::Players()->SetSeatState(2, 1); // Carol's army is already out
+    table.Receive(MSG_PLAY_START, SeatBody{0, 0});
+    table.host.Take();
+    Table::Players()->SetSeatState(3, 1);
+    table.Receive(MSG_MOVE, Table::Move(MOVE_ARMY_OUT, 0, ARMY_OUT_GAVE_UP, 0, 0));
+    GameEndBody end;
+    end.hasWinner = 1;
+    end.winnerSeat = 1; // colour 1, whose player the registry does not know
+    EXPECT_EQ(table.host.Take(), (std::vector<SentMessage>{Message(MSG_GAME_END, end)}));
+}
+
+TEST_F(BoardRoundTest, LayoutsGoFaceDownForOthersUnlessShownOrWatchedWithPermission) {
+    struct Case {
+        const char* what;
+        std::int16_t hidden;
+        std::int16_t role;
+        std::uint32_t owner; // 100 the user, 200 Bob
+        std::int16_t permit;
+        std::int16_t visible;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"own", -1, ROLE_PLAYER, 100, 0, 1, true},
+        {"Bob's", -1, ROLE_PLAYER, 200, 1, 0, false},
+        {"Bob's, pieces shown", 0, ROLE_PLAYER, 200, 0, 1, false},
+        {"watched without permission", -1, ROLE_WATCHER, 200, 0, 0, false},
+        {"watched with permission, still another seat's", -1, ROLE_WATCHER, 200, 1, 0, false},
+    };
+    OpenTwoSeats();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.Board()->ResetRound();
+        Table::Diagram()->ClearAll();
+        HiddenPieces = c.hidden;
+        PlayerRole = c.role;
+        Table::Players()->FindById(c.owner)->is_permit_watch = c.permit;
+        table.Receive(MSG_LAYOUT, Table::Layout(c.owner, 0, {{611, 5}}));
+        ASSERT_NE(At(6, 11), nullptr);
+        EXPECT_EQ(At(6, 11)->IsVisible(), c.visible);
+        EXPECT_EQ(table.Board()->IsLayoutAccepted(), c.accepted);
+    }
 }
 
 TEST_F(BoardRoundTest, AThreeMoveCatchUpAnnouncesOnlyItsLastMove) {
@@ -1066,6 +1117,36 @@ TEST_F(BoardRoundTest, LocalRoundsFollowOneAnother) {
                                         Message(MSG_PLAY_START, SeatBody{0, 0})}));
     EXPECT_EQ(GameState, 2);
     EXPECT_EQ(Table::Players()->GetTurnSeat(), 0);
+}
+
+TEST_F(BoardRoundTest, ALocalReplayNeverGivesUpForTheUser) {
+    table.Open(2, 1);
+    Table::Seat(0, 100, "Alice", true);
+    Table::Seat(1, 200, "Bob");
+    Table::Diagram()->AddPiece(CBasePoint(6, 16), KIND_MINE, 0, 1, false);
+    Table::Diagram()->AddPiece(CBasePoint(10, 5), 5, 1, 1, false);
+    table.Receive(MSG_PLAY_START, SeatBody{1, 0});
+    table.host.Take();
+    table.Receive(MSG_MOVE, Table::Move(MOVE_FORFEIT, 1, 0, 0, 0));
+    EXPECT_TRUE(Table::Players()->IsMyTurn());
+    EXPECT_TRUE(table.host.Take().empty());
+}
+
+TEST_F(BoardRoundTest, ReplayStepsRefillTheSelection) {
+    table.Open(2, 1);
+    Table::Seat(0, 100, "Alice", true);
+    CResumeManager::Instance()->LayoutState = LAYOUT_RECORD;
+    Table::Diagram()->AddPiece(CBasePoint(6, 11), 5, 0, 1, false);
+    table.Receive(MSG_PLAY_START, SeatBody{0, 0});
+    table.Receive(MSG_MOVE, Table::Move(MOVE_STEP, 0, FIGHT_PLAIN, 611, 610));
+    ASSERT_NE(At(6, 10), nullptr);
+    table.Board()->ReplayBack();
+    EXPECT_NE(At(6, 11), nullptr);
+    EXPECT_EQ(At(6, 10), nullptr);
+    EXPECT_FALSE(table.Board()->m_vecSelection.empty());
+    table.Board()->ReplayForward();
+    EXPECT_NE(At(6, 10), nullptr);
+    EXPECT_EQ(At(6, 11), nullptr);
 }
 
 TEST_F(BoardRoundTest, ALocalReplayEndsWithoutAskingForANewRound) {
