@@ -1,27 +1,30 @@
 #include "social/GameMenu.h"
 
 CGameMenu::~CGameMenu() {
-    // The pop-up belongs to the menu it was loaded with.
-    Detach();
     if (m_background != nullptr) {
         DeleteObject(m_background);
     }
 }
 
 BOOL CGameMenu::MakeOwnerDraw(HMENU popup) {
-    if (popup == nullptr || !Attach(popup)) {
+    // The pop-up stays with the menu it belongs to, which may have an object of its own; this
+    // one only names it.
+    CMenu* menu = CMenu::FromHandle(popup);
+    if (menu == nullptr || m_hPopup != nullptr) {
         return FALSE;
     }
-    const UINT count = GetMenuItemCount();
+    m_hPopup = popup;
+    const UINT count = menu->GetMenuItemCount();
     for (UINT position = 0; position < count; ++position) {
-        const UINT state = GetMenuState(position, MF_BYPOSITION);
+        const UINT state = menu->GetMenuState(position, MF_BYPOSITION);
         if ((state & (MF_OWNERDRAW | MF_POPUP | MF_SEPARATOR)) != 0) {
             continue;
         }
-        const UINT id = GetMenuItemID(static_cast<int>(position));
-        ModifyMenu(position,
-                   MF_BYPOSITION | MF_OWNERDRAW | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
-                   id, nullptr);
+        const UINT id = menu->GetMenuItemID(static_cast<int>(position));
+        menu->ModifyMenu(position,
+                         MF_BYPOSITION | MF_OWNERDRAW |
+                             (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
+                         id, nullptr);
     }
     return TRUE;
 }

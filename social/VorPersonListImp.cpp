@@ -96,8 +96,11 @@ void CVorPersonListImp::Init() {
 }
 
 void CVorPersonListImp::SetMe(const PlayerRecord* record) {
-    m_pMe = record;
-    if (CPersonListCtrl* list = GetListControl(); list != nullptr && record != nullptr) {
+    if (record == nullptr) {
+        return;
+    }
+    m_nMeId = record->id;
+    if (CPersonListCtrl* list = GetListControl()) {
         list->SetMe(record);
     }
 }
@@ -149,7 +152,6 @@ void CVorPersonListImp::LoadContextMenu(UINT menuId) {
         return;
     }
     if (CMenu* popup = m_contextMenu.GetSubMenu(0); popup != nullptr) {
-        m_gameMenu.Detach();
         m_gameMenu.MakeOwnerDraw(popup->GetSafeHmenu());
     }
     m_gameMenu.SetItemSize(60, 20);

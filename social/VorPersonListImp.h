@@ -54,14 +54,16 @@ public:
     void SetSetting(int value);
 
     CPersonListCtrl* GetListControl() const;
-    const PlayerRecord* MeRecord() const { return m_pMe; }
+    // The id of the record last given to SetMe (0 before); the record itself is not kept, as the
+    // registry may refill or free it.
+    std::uint32_t MeId() const { return m_nMeId; }
     const CGameMenu& ContextMenu() const { return m_gameMenu; }
 
 protected:
     std::unique_ptr<CPersonListCtrl> m_pList;
 
 private:
-    const PlayerRecord* m_pMe = nullptr;
+    std::uint32_t m_nMeId = 0;
     CImageList m_headImages;
     CImageList m_secondImages;
     CMenu m_contextMenu;

@@ -97,3 +97,36 @@ write(board, "local", bytes([1 | 4, 0]) + rec("end", bytes(6)) + rec("offer", st
       rec("answer", struct.pack(">hhh", 0, 1, 1)) + rec("show", struct.pack(">ihh", 1004, 7, 9)))
 write(board, "short-and-odd", bytes([2 | 8, 3]) + rec("layout", noise(40)) + rec("move", noise(19)) +
       rec("show", struct.pack(">ihh", -5, 7, -3)) + rec("agree", b"\x00") + bytes([6, 200]) + noise(30))
+
+# The chat and info views: a set-up byte, then (type index, two length bytes, body) records in
+# the fuzzer's own numbering (0 chat, 1 enter, 2 off line, 3 leave, 4 anti-addiction, 5 person
+# enter, 6 person list, 7 score; 8 and up the user types the body and presses Enter).
+social = "fuzz_social_messages"
+
+
+def srec(kind, body=b""):
+    return bytes([kind]) + struct.pack(">H", len(body)) + body
+
+
+def person(pid, user, nick, status, seat, watch):
+    record = bytearray(256)
+    record[0:4] = struct.pack(">i", pid)
+    record[4:4 + len(user)] = user
+    record[38:38 + len(nick)] = nick
+    record[216:218] = struct.pack(">h", status)
+    record[220:224] = struct.pack(">hh", seat, watch)
+    return bytes(record)
+
+
+chat = (struct.pack(">ihh", 101, 1, -1) + b"\xcb\xce\xcc\xe5" + bytes(16) +
+        struct.pack(">ih5hh", 255, 9, 1, 1, 0, 0, 0, 5) + b"\0\0" + b"hello\0")
+write(social, "chat-and-notices", bytes([0]) + srec(0, chat) +
+      srec(1, struct.pack(">ihh", 101, 0, 0)) + srec(2, struct.pack(">ihh", 101, 0, 0)) +
+      srec(4, struct.pack(">hhi", 0, 1, 0)) + srec(8, b"hi there"))
+write(social, "people", bytes([4]) +
+      srec(6, person(100, b"a1", b"\xbc\xd7", 4, 0, -1) + person(300, b"w3", b"x", 5, -1, 1)) +
+      srec(5, person(301, b"n4", b"y", 5, -1, 2)) + srec(3, struct.pack(">ihhhh", 300, -1, 1, 0, 0)) +
+      srec(7, bytes(112)))
+write(social, "short-and-odd", bytes([3]) + srec(0, bytes(48)) + srec(1, bytes(7)) +
+      srec(6, bytes(300)) + srec(5, bytes(255)) + srec(7, bytes(111)) + srec(3, bytes(11)) +
+      srec(4, bytes(3)))

@@ -35,6 +35,7 @@ import time
 HEADER_SIZE = 32
 TRAILER_SIZE = 17
 MSG_SEQUENCES = 3010
+MSG_CHAT = 3021
 # The peer refuses client frames announcing more than this; the client never sends such sizes.
 MAX_CLIENT_LENGTH = 1 << 20
 
@@ -289,6 +290,19 @@ def build_frame(settings, form):
                         form.get("sequence", 0), form.get("corrupt_digest", False))
 
 
+def echo_chat(session, index):
+    """{"echo": n}: the body of client frame n (counted from 0) goes back as the server's chat
+    message, as the game server echoes a line to everyone at the table, its sender included (a
+    line sent in the early form 3009 comes back as 3021)."""
+    with session.lock:
+        if index >= len(session.frames):
+            session.errors.append(f"no client frame {index} to echo")
+            return False
+        body = session.frames[index].body
+    session.send(server_frame(session.settings, MSG_CHAT, body))
+    return True
+
+
 def run_script(session, script, step_timeout):
     """Runs the steps of a script:
     {"expect": n}                    wait until n client frames in all have arrived
@@ -297,6 +311,7 @@ def run_script(session, script, step_timeout):
                                      "split" (all frames cut at "cuts", a list of offsets, or
                                      byte by byte when "cuts" is absent)
     {"sleep": seconds}
+    {"echo": n}                      client frame n's body back as the server's chat message
     A frame with "sequences" also tells the verifier the counters the client must switch to."""
     settings = session.settings
     for step in script:
@@ -322,6 +337,9 @@ def run_script(session, script, step_timeout):
                 raise ValueError(f"unknown send mode {mode!r}")
         elif "sleep" in step:
             time.sleep(step["sleep"])
+        elif "echo" in step:
+            if not echo_chat(session, step["echo"]):
+                return False
         else:
             raise ValueError(f"unknown step {step!r}")
     return True

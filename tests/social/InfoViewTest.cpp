@@ -2,6 +2,7 @@
 
 #include "app/SkinManager.h"
 #include "platform/base/Gbk.h"
+#include "social/GameMenu.h"
 
 #include <tuple>
 
@@ -29,6 +30,9 @@ protected:
 };
 
 TEST_F(InfoPane, ColumnsColoursAndPicturesAfterCreation) {
+    // The context menu 139 is loaded and its first pop-up made owner-drawn.
+    EXPECT_NE(InfoView().GetListImp().ContextMenu().Popup(), nullptr);
+    EXPECT_EQ(InfoView().GetListImp().ContextMenu().ItemSize().cx, 60);
     const auto& columns = Table().Columns();
     const char* titles[] = {"用户名",   "昵称",   "性别",   "会员",
                             "游戏积分", "胜局数", "负局数", "平局数"};
@@ -218,6 +222,50 @@ TEST_F(InfoPane, PickingARowPutsTheFormOfAddressIntoTheChatInput) {
     harness.PumpUntilIdle();
     EXPECT_EQ(Chat().Model().Input(), "甲[a1],乙[b2],");
     EXPECT_FALSE(TableFixture::List().DoubleClickRow(2));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameMenu, MakesEveryItemOwnerDrawnKeepingItsIdTextAndState) {
+    CMenu popup;
+    ASSERT_TRUE(popup.CreatePopupMenu());
+    ASSERT_TRUE(popup.AppendMenu(MF_STRING, 11, "加为好友"));
+    ASSERT_TRUE(popup.AppendMenu(MF_SEPARATOR));
+    ASSERT_TRUE(popup.AppendMenu(MF_STRING | MF_GRAYED, 12, "查看资料"));
+    {
+        CGameMenu menu;
+        ASSERT_TRUE(menu.MakeOwnerDraw(popup.GetSafeHmenu()));
+        menu.SetItemSize(60, 20);
+        SIZE size{};
+        menu.MeasureItem(size);
+        EXPECT_EQ(size.cx, 60);
+        EXPECT_EQ(size.cy, 20);
+        const struct {
+            UINT position;
+            UINT id;
+            const char* text;
+            UINT bits;
+        } items[] = {{0, 11, "加为好友", MF_OWNERDRAW},
+                     {1, 0, "", MF_SEPARATOR},
+                     {2, 12, "查看资料", MF_OWNERDRAW | MF_GRAYED}};
+        EXPECT_EQ(menu.Popup(), popup.GetSafeHmenu());
+        for (const auto& item : items) {
+            EXPECT_EQ(popup.GetMenuItemID(static_cast<int>(item.position)), item.id);
+            EXPECT_EQ(popup.GetMenuState(item.position, MF_BYPOSITION) &
+                          (MF_OWNERDRAW | MF_SEPARATOR | MF_GRAYED),
+                      item.bits);
+            char text[32] = {};
+            popup.GetMenuString(item.position, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, item.text);
+        }
+        EXPECT_FALSE(menu.MakeOwnerDraw(popup.GetSafeHmenu())); // it has its pop-up
+        CGameMenu other;
+        EXPECT_FALSE(other.MakeOwnerDraw(nullptr));
+    }
+    // The menu it converted still belongs to its owner.
+    EXPECT_EQ(popup.GetMenuItemCount(), 3u);
 }
 
 } // namespace

@@ -149,12 +149,13 @@ TEST_F(PanesQt, LinesListTypingAndPickingOnTheRealWidgets) {
     link.linkStart = 1;
     link.linkEnd = 10;
     pane.AddActionLinkLine(&link);
+    pane.AddLine(&red, "");
     harness.PumpUntilIdle();
     const QString text = Lines()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("与服务器的连接断开，正在重新连接……")));
     EXPECT_TRUE(text.contains(QStringLiteral("乙(b2)说：大家好，<i>开局</i>吧")));
     EXPECT_TRUE(text.contains(QStringLiteral("今日活动：积分翻倍")));
-    EXPECT_EQ(Lines()->document()->blockCount(), 4);
+    EXPECT_EQ(Lines()->document()->blockCount(), 5); // the empty line too
 
     Receive(MSG_PERSON_LIST, [] {
         Bytes list;

@@ -13,6 +13,7 @@
 #include "protocol/CommunicationLayer.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/SequenceCounters.h"
+#include "res/ModuleResources.h"
 #include "social/BaseChatView.h"
 #include "social/BaseGameinfoView.h"
 #include "social/SocialPanes.h"
@@ -39,6 +40,7 @@ protected:
         CSingletonGameParas::releasePlayerManager();
         CCommunicationLayer::ReleaseInstance();
         // The main view makes the two views as it is created with the frame.
+        InstallModuleResources();
         InstallSocialPanes();
         BeforeFrame();
         ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE,

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdint>
+
 namespace {
 
 QString FromGbk(const std::string& gbk) {
@@ -102,7 +104,9 @@ public:
         const bool atEnd = bar->value() >= bar->maximum();
         QTextCursor cursor(m_view->document());
         cursor.movePosition(QTextCursor::End);
-        if (!m_view->document()->isEmpty()) {
+        // The document starts with one empty block, which takes the first line; an empty line
+        // still gets a block of its own.
+        if (m_shownLines++ > 0) {
             cursor.insertBlock();
         }
         QTextCharFormat format;
@@ -185,6 +189,7 @@ private:
     QPointer<QTextBrowser> m_view;
     QPointer<ChatInput> m_input;
     bool m_showing = false;
+    std::uint64_t m_shownLines = 0;
 };
 
 } // namespace
