@@ -9,12 +9,11 @@
 #include "app/TavironApp.h"
 #include "model/SharedWords.h"
 #include "platform/qt/QtApplication.h"
-#include "platform/qt/bus/QtBusService.h"
+#include "platform/qt/bus/SessionBus.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -48,13 +47,13 @@ public:
         g_dialog = nullptr;
         return result == 1;
     }
-    void AddAdvertLine(const ChatDisplayBytes&, const std::string& link,
+    void AddAdvertLine(const ChatFontInfo&, const std::string& link,
                        const std::string& text) override {
         std::printf("advert %s %s\n", link.c_str(), text.c_str());
         std::fflush(stdout);
     }
-    void AddAlertLine(const std::string& text) override {
-        std::printf("alert %s\n", text.c_str());
+    void AddChatLine(const ChatFontInfo&, const std::string& text) override {
+        std::printf("line %s\n", text.c_str());
         std::fflush(stdout);
     }
 
@@ -69,22 +68,10 @@ int main(int argc, char** argv) {
     app.SetCommandLine(CommandLineFromArguments(argc, argv));
     AnsweringHostWindow window;
     InstallHostWindow(&window);
-    std::unique_ptr<QtBusService> bus;
     StartupHooks hooks;
     hooks.hasDisplay = [] { return true; };
-    hooks.connectBus = [&bus] {
-        bus = QtBusService::ConnectSession();
-        if (bus == nullptr) {
-            return false;
-        }
-        InstallSessionBus(bus.get());
-        // Gone while Qt still exists.
-        AddExitHook([&bus] {
-            InstallSessionBus(nullptr);
-            bus.reset();
-        });
-        return true;
-    };
+    hooks.connectBus = [] { return InstallQtSessionBus(); };
+    hooks.exitInstance = [] { UninstallQtSessionBus(); };
     app.SetStartupHooks(hooks);
     const int code = RunQtApplication(argc, argv);
     InstallHostWindow(nullptr);
