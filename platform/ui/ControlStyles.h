@@ -16,6 +16,7 @@ constexpr DWORD SS_LEFT = 0x0000;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
 constexpr DWORD SS_TYPEMASK = 0x001F;
+constexpr DWORD SS_NOTIFY = 0x0100; // a label that takes the mouse; others let it through
 
 // Button styles (the low four bits are the kind).
 constexpr DWORD BS_PUSHBUTTON = 0x0000;

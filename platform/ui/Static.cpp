@@ -45,6 +45,9 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         Invalidate();
         return 0;
+    case WM_NCHITTEST:
+        // A label without SS_NOTIFY is not a target: a press on it reaches the dialog beneath.
+        return (GetStyle() & SS_NOTIFY) != 0 ? static_cast<LRESULT>(HTCLIENT) : HTTRANSPARENT;
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

@@ -73,7 +73,10 @@ bool IsEnabledChain(HWND window) {
 }
 
 // The deepest visible, enabled child under a point given in `window`'s client coordinates.
-HWND DescendTo(HWND window, POINT client) {
+// The deepest window under a point of `window`'s client area. A child that answers WM_NCHITTEST
+// with HTTRANSPARENT (a static label) lets the point through to the siblings beneath it and to
+// its parent.
+HWND DescendTo(HWND window, POINT client, POINT screen) {
     const WindowState* state = WS::State(window);
     for (HWND child : state->children) {
         const WindowState* childState = WS::State(child);
@@ -90,12 +93,15 @@ HWND DescendTo(HWND window, POINT client) {
         if (childState->shape && !childState->shape->Contains(inWindow.x, inWindow.y)) {
             continue;
         }
+        if (WS::Send(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) {
+            continue;
+        }
         const RECT& inner = childState->client;
         if (inWindow.x < inner.left || inWindow.x >= inner.right || inWindow.y < inner.top ||
             inWindow.y >= inner.bottom) {
             return child; // its non-client area
         }
-        return DescendTo(child, POINT{inWindow.x - inner.left, inWindow.y - inner.top});
+        return DescendTo(child, POINT{inWindow.x - inner.left, inWindow.y - inner.top}, screen);
     }
     return window;
 }
@@ -531,7 +537,7 @@ HWND WindowSystem::HitTest(POINT screen) {
         if (!InClientArea(window, screen)) {
             return window;
         }
-        return DescendTo(window, POINT{screen.x - origin.x, screen.y - origin.y});
+        return DescendTo(window, POINT{screen.x - origin.x, screen.y - origin.y}, screen);
     }
     return 0;
 }

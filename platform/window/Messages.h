@@ -32,6 +32,7 @@ constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
@@ -65,6 +66,8 @@ constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 
 // Hit-test codes of the non-client mouse messages.
+// WM_NCHITTEST's answer HTTRANSPARENT passes the point on to the windows beneath.
+constexpr LRESULT HTTRANSPARENT = -1;
 constexpr WPARAM HTNOWHERE = 0;
 constexpr WPARAM HTCLIENT = 1;
 constexpr WPARAM HTCAPTION = 2;
