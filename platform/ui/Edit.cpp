@@ -1,6 +1,7 @@
 #include "platform/ui/Edit.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/gdi/GdiObjects.h"
 
 #include <string>
 
@@ -91,6 +92,16 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             edit->SetLimit(m_limit);
         }
         return 0;
+    case WM_SETFONT:
+        if (IHostedEdit* edit = Hosted()) {
+            const auto font = reinterpret_cast<HFONT>(wParam);
+            if (font != nullptr) {
+                const FontDescription& description = font->description;
+                edit->SetFont(HostedListFont{description.face, static_cast<int>(description.height),
+                                             description.width, description.weight});
+            }
+        }
+        return CWnd::DefWindowProc(message, wParam, lParam);
     case EM_GETLIMITTEXT:
         return static_cast<LRESULT>(m_limit);
     case WM_LBUTTONDOWN:

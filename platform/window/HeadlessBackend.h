@@ -93,6 +93,8 @@ public:
         std::string Text() const override { return m_text; }
         void SetText(const std::string& gbk) override;
         void SetLimit(std::size_t bytes) override { m_limit = bytes; }
+        void SetFont(const HostedListFont& font) override { m_font = font; }
+        const HostedListFont& Font() const { return m_font; }
 
     private:
         bool Insert(const std::string& gbk, bool cut);
@@ -100,6 +102,7 @@ public:
         void FollowCaret(bool report);
         std::size_t LineCount() const;
         HWND m_window;
+        HostedListFont m_font;
         bool m_multiLine;
         bool m_wantReturn;
         std::string m_text;

@@ -9,6 +9,7 @@
 // while the user types.
 
 #include "platform/window/HostedControl.h"
+#include "platform/window/HostedListView.h"
 
 #include <cstddef>
 #include <string>
@@ -29,4 +30,6 @@ public:
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& gbk) = 0;
     virtual void SetLimit(std::size_t bytes) = 0;
+    // The font its text shows in (the window's WM_SETFONT), described as the list view's is.
+    virtual void SetFont(const HostedListFont& font) = 0;
 };

@@ -105,6 +105,18 @@ TEST_F(QtDialogs, EnterAndEscapeReachTheDialogFromTheQtWidgets) {
     harness.WhenIdle([&] { harness.KeyPress(VK_RETURN); });
     EXPECT_EQ(confirmation.DoModal(), IDOK);
 
+    // The score window: its list view has the focus and leaves Enter to the hidden OK button.
+    CDialog score(138);
+    HWND focused = 0;
+    harness.WhenIdle([&] {
+        score.GetDlgItem(1012)->SetFocus();
+        harness.PumpUntilIdle();
+        focused = ::GetFocus();
+        harness.KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(score.DoModal(), IDOK);
+    EXPECT_NE(focused, 0u);
+
     // The action word dialog: its edit takes Enter as a new line and leaves Escape to the dialog.
     CDialog words(259);
     std::string text;

@@ -1,9 +1,15 @@
 #include "platform/qt/window/QtHostedControl.h"
 
+#include "platform/base/Gbk.h"
 #include "platform/window/Input.h"
 #include "platform/window/Messages.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 bool ReportLayerKey(QKeyEvent* event, bool takesReturn) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
@@ -54,4 +60,30 @@ void ReportTypedText(const QString& text) {
             ReportCharInput(character);
         }
     }
+}
+
+// A positive height is the whole cell: the largest pixel size whose line still fits it.
+QFont HostedFontOf(const HostedListFont& description) {
+    QFont font(QString::fromStdString(GbkToUtf8(description.face)));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 100, 900)));
+    const int requested = description.height == 0 ? 12 : std::abs(description.height);
+    font.setPixelSize(requested);
+    if (description.height > 0) {
+        for (int size = requested; size > 1; --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).height() <= requested) {
+                break;
+            }
+        }
+    }
+    if (description.width > 0) {
+        const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char('x'));
+        if (natural > 0) {
+            const int stretch = static_cast<int>(std::lround(100.0 * description.width / natural));
+            if (std::abs(stretch - 100) > 5) {
+                font.setStretch(std::clamp(stretch, 50, 200));
+            }
+        }
+    }
+    return font;
 }

@@ -8,7 +8,9 @@
 
 #include "platform/qt/window/NativeWidget.h"
 #include "platform/window/HostedControl.h"
+#include "platform/window/HostedListView.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -85,6 +87,10 @@ public:
 protected:
     int m_frame = 0;
 };
+
+// The Qt font of a control font's description: the face (GBK), a negative height the pixel size
+// of the characters, a positive one the whole line's, an average width that stretches the font.
+QFont HostedFontOf(const HostedListFont& description);
 
 // Keys a hosted control leaves to the layer: Tab and Shift+Tab, Escape, and Enter unless
 // `takesReturn`. Reports a press or release of one of them and returns true (the widget then

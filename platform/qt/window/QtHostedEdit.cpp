@@ -199,6 +199,11 @@ public:
         m_last = Current();
     }
     void SetLimit(std::size_t bytes) override { m_limit = bytes; }
+    void SetFont(const HostedListFont& font) override {
+        if (m_widget) {
+            m_widget->setFont(HostedFontOf(font));
+        }
+    }
 
 private:
     QString Current() const {

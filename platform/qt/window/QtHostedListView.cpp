@@ -32,32 +32,6 @@ Qt::Alignment AlignmentOf(int format) {
     }
 }
 
-// A positive height is the whole cell: the largest pixel size whose line still fits it.
-QFont FontOf(const HostedListFont& description) {
-    QFont font(QString::fromStdString(GbkToUtf8(description.face)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 100, 900)));
-    const int requested = description.height == 0 ? 12 : std::abs(description.height);
-    font.setPixelSize(requested);
-    if (description.height > 0) {
-        for (int size = requested; size > 1; --size) {
-            font.setPixelSize(size);
-            if (QFontMetrics(font).height() <= requested) {
-                break;
-            }
-        }
-    }
-    if (description.width > 0) {
-        const int natural = QFontMetrics(font).horizontalAdvance(QLatin1Char('x'));
-        if (natural > 0) {
-            const int stretch = static_cast<int>(std::lround(100.0 * description.width / natural));
-            if (std::abs(stretch - 100) > 5) {
-                font.setStretch(std::clamp(stretch, 50, 200));
-            }
-        }
-    }
-    return font;
-}
-
 class ReportTable final : public QTableWidget {
 public:
     ReportTable(HWND window, bool border, QWidget* parent)
@@ -170,7 +144,7 @@ public:
     const ListViewTable& Table() const override { return m_model; }
     void SetFont(const HostedListFont& font) override {
         if (m_table) {
-            m_table->SetTextFont(FontOf(font));
+            m_table->SetTextFont(HostedFontOf(font));
         }
     }
 

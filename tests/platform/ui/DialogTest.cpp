@@ -472,3 +472,19 @@ TEST_F(DialogTest, TheFocusComesBackToItsControlWhenTheDialogIsActiveAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, TheHostedEditShowsTheDialogsFont) {
+    TestDialog dialog(kEdits);
+    ASSERT_TRUE(dialog.Create(kEdits));
+    for (const int id : {30, 31}) {
+        const HeadlessBackend::Edit* edit =
+            harness.Backend().HostedEdit(dialog.GetDlgItem(id)->GetSafeHwnd());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->Font().face, "宋体");
+        EXPECT_EQ(edit->Font().height, -13) << "10 points";
+    }
+}
+
+} // namespace

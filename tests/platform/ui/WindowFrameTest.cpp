@@ -14,6 +14,7 @@
 namespace {
 
 constexpr UINT kOptions = 1;
+constexpr UINT kSystemModal = 2;
 
 std::vector<DialogTemplate> Templates() {
     return {{kOptions,
@@ -27,7 +28,18 @@ std::vector<DialogTemplate> Templates() {
              "宋体",
              10,
              {{1, "BUTTON", "确定", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 141, 13, 46, 14},
-              {2, "BUTTON", "取消", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 141, 31, 46, 14}}}};
+              {2, "BUTTON", "取消", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 0, 141, 31, 46, 14}}},
+            {kSystemModal,
+             WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_SYSMODAL,
+             WS_EX_TOOLWINDOW,
+             0,
+             0,
+             135,
+             110,
+             "",
+             "宋体",
+             10,
+             {}}};
 }
 
 class WindowFrames : public ::testing::Test {
@@ -35,7 +47,12 @@ protected:
     void SetUp() override {
         InstallWindowDeviceContexts();
         SetDialogTemplateSource([this](UINT id) -> const DialogTemplate* {
-            return id == kOptions ? &templates[0] : nullptr;
+            for (const DialogTemplate& dialog : templates) {
+                if (dialog.id == id) {
+                    return &dialog;
+                }
+            }
+            return nullptr;
         });
     }
     void TearDown() override { SetDialogTemplateSource(nullptr); }
@@ -166,6 +183,28 @@ TEST_F(WindowFrames, ADialogOfTheTemplateIsDrawnInTheFrameItsStylesAsk) {
     dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
     harness.PumpUntilIdle();
     EXPECT_FALSE(dialog.IsWindowVisible());
+}
+
+TEST_F(WindowFrames, ASystemModalDialogIsTopmostAndKeepsItsIcons) {
+    CWnd other;
+    ASSERT_TRUE(
+        other.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+    CDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSystemModal));
+    dialog.ShowWindow(SW_SHOW);
+    other.SetActiveWindow();
+    harness.PumpUntilIdle();
+    EXPECT_NE(dialog.GetExStyle() & WS_EX_TOPMOST, 0u);
+    EXPECT_TRUE(Record(dialog).staysOnTop);
+    EXPECT_FALSE(Record(dialog).frame.active);
+
+    GdiIconObject big, small;
+    EXPECT_EQ(dialog.SetIcon(&big, TRUE), nullptr);
+    EXPECT_EQ(dialog.SetIcon(&small, FALSE), nullptr);
+    EXPECT_EQ(dialog.SetIcon(&small, TRUE), &big) << "the previous one comes back";
+    EXPECT_EQ(dialog.GetIcon(TRUE), &small);
+    EXPECT_EQ(dialog.GetIcon(FALSE), &small);
+    EXPECT_EQ(dialog.SendMessage(WM_QUERYDRAGICON), 0) << "the default drag cursor";
 }
 
 // ---- window classes
