@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,47 @@ TEST_F(SkinnedDialogTest, AnOverlongTextIsCutBeforeACharacterThatWouldNotFit) {
     harness.Advance(1000);
     EXPECT_EQ("[19]" + chinese.substr(0, 500), Label(*notice));
     notice->CloseDialog();
+}
+
+// A button that a dialog makes itself (the score window's own close button, say) is owned like the
+// others: gone with the window however it goes.
+class CountedButton : public CBitmapViewer {
+public:
+    static inline int alive = 0;
+    CountedButton() { ++alive; }
+    ~CountedButton() override { --alive; }
+};
+
+class NoticeWithOwnButton : public CDialogInformation {
+public:
+    BOOL OnInitDialog() override {
+        CDialogInformation::OnInitDialog();
+        auto button = std::make_unique<CountedButton>();
+        if (button->Create(this, CRect(5, 5, 25, 25), 1, WS_VISIBLE)) {
+            button->SetCommandId(8005);
+            button->SetEnabled(true);
+            AddButton(std::move(button));
+        }
+        return TRUE;
+    }
+};
+
+TEST_F(SkinnedDialogTest, AButtonTheDialogMadeItselfGoesWithTheWindow) {
+    CountedButton::alive = 0;
+    NoticeWithOwnButton modal;
+    harness.WhenIdle([&] {
+        EXPECT_EQ(3u, modal.GetButtons().size());
+        EXPECT_EQ(1, CountedButton::alive);
+        harness.KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(IDCANCEL, modal.DoModal());
+    EXPECT_EQ(0, CountedButton::alive);
+
+    auto* modeless = new NoticeWithOwnButton;
+    ASSERT_TRUE(modeless->ShowModeless());
+    EXPECT_EQ(1, CountedButton::alive);
+    Press(*modeless, 8003);
+    EXPECT_EQ(0, CountedButton::alive);
 }
 
 // ---- the confirmation
