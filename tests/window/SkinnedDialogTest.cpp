@@ -552,9 +552,15 @@ TEST_F(SkinnedDialogTest, TheHintIsAHalfTransparentStripThatClosesOnItsSeventhTi
 TEST_F(SkinnedDialogTest, AHintPressedDraggedAndReleasedMovesThenCloses) {
     struct Case {
         const char* name;
+        bool onText;
         SIZE drag;
     };
-    const Case cases[] = {{"clicked", {0, 0}}, {"dragged", {-40, 25}}};
+    const Case cases[] = {
+        {"clicked", false, {0, 0}},
+        {"clicked on its text", true, {0, 0}},
+        {"dragged", false, {-40, 25}},
+        {"dragged by its text", true, {30, -20}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* hint = new Hint;
@@ -562,7 +568,12 @@ TEST_F(SkinnedDialogTest, AHintPressedDraggedAndReleasedMovesThenCloses) {
         ASSERT_TRUE(hint->Create(CDialogTest::IDD));
         hint->ShowWindow(SW_SHOW);
         const CRect before = Place(*hint);
-        harness.MouseDown(*hint, POINT{15, 8});
+        POINT press{15, 8};
+        if (c.onText) {
+            const CRect label = ClientPlace(*hint, *hint->GetDlgItem(CSkinnedDialog::labelId));
+            press = label.CenterPoint();
+        }
+        harness.MouseDown(*hint, press);
         MovePointerBy(c.drag.cx, c.drag.cy);
         ReleasePointer();
         EXPECT_EQ(0, Hint::alive);
