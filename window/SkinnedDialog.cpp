@@ -150,12 +150,19 @@ CBitmapViewer* CSkinnedDialog::AddCloseMark(int commandId) {
     button->SetAnimated(false);
     button->SetEnabled(true);
     button->SetCaption("");
+    return AddButton(std::move(button));
+}
+
+CBitmapViewer* CSkinnedDialog::AddButton(std::unique_ptr<CBitmapViewer> button) {
+    if (!button) {
+        return nullptr;
+    }
     m_buttons.push_back(std::move(button));
     return m_buttons.back().get();
 }
 
 CBitmapViewer* CSkinnedDialog::AddTextButton(const CRect& rect, int commandId, LPCTSTR caption,
-                                             LPCTSTR tooltip, COLORREF hoverColour) {
+                                             LPCTSTR tooltip, std::optional<COLORREF> hoverColour) {
     auto button = std::make_unique<CBitmapViewer>();
     if (!button->Create(this, rect, 1, WS_VISIBLE)) {
         return nullptr;
@@ -170,9 +177,10 @@ CBitmapViewer* CSkinnedDialog::AddTextButton(const CRect& rect, int commandId, L
     button->SetEnabled(true);
     button->SetCaption(caption);
     button->SetTextColor(captionColour);
-    button->SetHoverTextColor(hoverColour);
-    m_buttons.push_back(std::move(button));
-    return m_buttons.back().get();
+    if (hoverColour) {
+        button->SetHoverTextColor(*hoverColour);
+    }
+    return AddButton(std::move(button));
 }
 
 void CSkinnedDialog::PaintNinePatch(CDC* dc, HBITMAP frame, int width, int height) {

@@ -35,6 +35,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,13 @@ protected:
     // text, command `commandId`.
     CBitmapViewer* AddCloseMark(int commandId = closeMarkCommand);
     // A text button at `rect` (58 x 21 in every dialog) with the text-button frames, caption and
-    // tooltip, caption colour RGB(10, 10, 140) and `hoverColour` under the pointer.
+    // tooltip, caption colour RGB(10, 10, 140) and `hoverColour` under the pointer (without one,
+    // the control's own).
     CBitmapViewer* AddTextButton(const CRect& rect, int commandId, LPCTSTR caption, LPCTSTR tooltip,
-                                 COLORREF hoverColour);
+                                 std::optional<COLORREF> hoverColour = std::nullopt);
+    // A button made by the dialog itself, already created as its child: from now on the dialog
+    // owns it like the others. Returns it.
+    CBitmapViewer* AddButton(std::unique_ptr<CBitmapViewer> button);
     // The dialog font: "宋体", 14 pixels high, 7 wide, weight 500; made once.
     void CreateDialogFont();
     // Sizes the window to width x height and centres it on the screen.

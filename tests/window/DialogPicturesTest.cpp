@@ -8,6 +8,8 @@
 #include "window/DialogVerify.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PaintBackend.h"
+#include "platform/gdi/PixelSurface.h"
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/qt/paint/QtPainting.h"
@@ -166,9 +168,36 @@ TEST_F(DialogPicturesTest, ABrokenGbkTextShowsTheReplacementCharacterNotAQuestio
     const QImage broken = labelOf("\x81\x20"
                                   "AB");
     const QImage question = labelOf("? AB");
-    const QImage plain = labelOf(" AB");
     EXPECT_NE(broken, question);
-    EXPECT_NE(broken, plain) << "something stands for the broken character";
+
+    // What the renderer draws for U+FFFD and " AB" where the label puts its line: centred in the
+    // label's 220 pixels, at its top, in the dialog font and the notice's label colour.
+    const QImage blank = labelOf("");
+    PixelSurface expected(blank.width(), blank.height(), PixelFormat::Colour);
+    for (int y = 0; y < blank.height(); ++y) {
+        for (int x = 0; x < blank.width(); ++x) {
+            expected.At(x, y) = blank.pixel(x, y);
+        }
+    }
+    FontDescription font;
+    font.face = "\xCB\xCE\xCC\xE5"; // 宋体
+    font.height = 14;
+    font.width = 7;
+    font.weight = 500;
+    const std::u16string text = u"\uFFFD AB";
+    const SIZE extent = GetTextRenderer()->MeasureLine(font, text);
+    GetTextRenderer()->DrawLine(expected, RECT{0, 0, blank.width(), blank.height()}, font, text,
+                                (CDialogInformation::width - extent.cx) / 2, 0, RGB(2, 121, 212));
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < blank.height(); ++y) {
+        for (int x = 0; x < blank.width(); ++x) {
+            differing += broken.pixel(x, y) != expected.At(x, y);
+            inked += blank.pixel(x, y) != expected.At(x, y);
+        }
+    }
+    EXPECT_EQ(0, differing);
+    EXPECT_GT(inked, 20) << "the expected line has ink";
 }
 
 } // namespace

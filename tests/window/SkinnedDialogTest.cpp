@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,47 @@ TEST_F(SkinnedDialogTest, AnOverlongTextIsCutBeforeACharacterThatWouldNotFit) {
     notice->CloseDialog();
 }
 
+// A button that a dialog makes itself (the score window's own close button, say) is owned like the
+// others: gone with the window however it goes.
+class CountedButton : public CBitmapViewer {
+public:
+    static inline int alive = 0;
+    CountedButton() { ++alive; }
+    ~CountedButton() override { --alive; }
+};
+
+class NoticeWithOwnButton : public CDialogInformation {
+public:
+    BOOL OnInitDialog() override {
+        CDialogInformation::OnInitDialog();
+        auto button = std::make_unique<CountedButton>();
+        if (button->Create(this, CRect(5, 5, 25, 25), 1, WS_VISIBLE)) {
+            button->SetCommandId(8005);
+            button->SetEnabled(true);
+            AddButton(std::move(button));
+        }
+        return TRUE;
+    }
+};
+
+TEST_F(SkinnedDialogTest, AButtonTheDialogMadeItselfGoesWithTheWindow) {
+    CountedButton::alive = 0;
+    NoticeWithOwnButton modal;
+    harness.WhenIdle([&] {
+        EXPECT_EQ(3u, modal.GetButtons().size());
+        EXPECT_EQ(1, CountedButton::alive);
+        harness.KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(IDCANCEL, modal.DoModal());
+    EXPECT_EQ(0, CountedButton::alive);
+
+    auto* modeless = new NoticeWithOwnButton;
+    ASSERT_TRUE(modeless->ShowModeless());
+    EXPECT_EQ(1, CountedButton::alive);
+    Press(*modeless, 8003);
+    EXPECT_EQ(0, CountedButton::alive);
+}
+
 // ---- the confirmation
 
 TEST_F(SkinnedDialogTest, TheConfirmationAnswersByButtonKeyOrTimeOut) {
@@ -510,9 +552,15 @@ TEST_F(SkinnedDialogTest, TheHintIsAHalfTransparentStripThatClosesOnItsSeventhTi
 TEST_F(SkinnedDialogTest, AHintPressedDraggedAndReleasedMovesThenCloses) {
     struct Case {
         const char* name;
+        bool onText;
         SIZE drag;
     };
-    const Case cases[] = {{"clicked", {0, 0}}, {"dragged", {-40, 25}}};
+    const Case cases[] = {
+        {"clicked", false, {0, 0}},
+        {"clicked on its text", true, {0, 0}},
+        {"dragged", false, {-40, 25}},
+        {"dragged by its text", true, {30, -20}},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* hint = new Hint;
@@ -520,7 +568,12 @@ TEST_F(SkinnedDialogTest, AHintPressedDraggedAndReleasedMovesThenCloses) {
         ASSERT_TRUE(hint->Create(CDialogTest::IDD));
         hint->ShowWindow(SW_SHOW);
         const CRect before = Place(*hint);
-        harness.MouseDown(*hint, POINT{15, 8});
+        POINT press{15, 8};
+        if (c.onText) {
+            const CRect label = ClientPlace(*hint, *hint->GetDlgItem(CSkinnedDialog::labelId));
+            press = label.CenterPoint();
+        }
+        harness.MouseDown(*hint, press);
         MovePointerBy(c.drag.cx, c.drag.cy);
         ReleasePointer();
         EXPECT_EQ(0, Hint::alive);
