@@ -9,6 +9,7 @@
 #include "platform/window/Application.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/MessageTypes.h"
+#include "window/GameCloseDialog.h"
 
 #include <cstdlib>
 
@@ -168,8 +169,17 @@ void CMainFrame::ApplyLeaveRules(LeaveDialogMode mode, LeaveEnding ending) {
         return;
     }
     if (GameState == 2 && Reconnecting == 0 && LocalMode != 1) {
-        // The leave dialog, shown in `mode`, decides what follows; the window stays open.
-        (void)mode;
+        // The leave dialog decides what follows; the window stays open behind it.
+        if (mode == LeaveDialogMode::Modal) {
+            CGameCloseDialog dialog;
+            dialog.SetRequestMode(true);
+            dialog.DoModal();
+        } else {
+            // The dialog belongs to its window from here on.
+            auto* dialog = new CGameCloseDialog();
+            dialog->SetRequestMode(true);
+            dialog->ShowModeless();
+        }
         return;
     }
     SendLeave(0);

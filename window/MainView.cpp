@@ -121,7 +121,9 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
     if (makers.infoView) {
         m_pInfoView = makers.infoView(this);
     }
-    // Here the advert view (12234) is made.
+    const RECT empty{0, 0, 0, 0};
+    m_wndAdvert.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                       empty, this, advertViewId);
     return 0;
 }
 
@@ -183,8 +185,15 @@ void CMainView::OnSize(UINT type, int cx, int cy) {
         m_pInfoView->SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                   SWP_NOZORDER);
     }
-    // The button bar and the advert view are placed at their skin rectangles here as they join
-    // the view.
+    if (m_wndAdvert.GetSafeHwnd() != 0) {
+        const RECT& r = skin->m_rcAdvert;
+        m_wndAdvert.ShowWindow(SW_SHOWNORMAL);
+        m_wndAdvert.SetWindowPos(nullptr, static_cast<std::int16_t>(r.left),
+                                 static_cast<std::int16_t>(r.top),
+                                 static_cast<std::int16_t>(r.right - r.left),
+                                 static_cast<std::int16_t>(r.bottom - r.top), SWP_NOZORDER);
+    }
+    // The button bar is placed at its skin rectangle here as it joins the view.
 }
 
 void CMainView::ResetSeatStates() {

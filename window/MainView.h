@@ -14,6 +14,7 @@
 #include "app/ImageHolder.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Wnd.h"
+#include "window/WebView.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,8 @@ public:
     // The chat view; nullptr before it is made or when it could not be.
     CBaseChatView* GetChatView() const;
     CWnd* GetInfoView() const { return m_pInfoView.get(); }
+    CWebView& GetAdvertView() { return m_wndAdvert; }
+    static constexpr UINT advertViewId = 12234;
 
     // Clears the four ready flags and the time-out counter.
     void ResetSeatStates();
@@ -137,6 +140,7 @@ private:
     RECT m_rcExit{};
     RECT m_rcClose{};
     RECT m_rcMinimize{};
+    CWebView m_wndAdvert;
     std::int16_t m_nTimeouts = 0;
     std::int32_t m_nMarkerPhase = 0;
     std::uint8_t m_bMagicEnabled = 0;

@@ -4,6 +4,7 @@
 #include "window/MainView.h"
 
 #include "app/BitmapDrawing.h"
+#include "app/HostSettings.h"
 #include "app/SkinManager.h"
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
@@ -11,6 +12,7 @@
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 #include "platform/gdi/WindowDC.h"
+#include "platform/ui/ShellExecute.h"
 #include "platform/window/Application.h"
 #include "protocol/BodyRecords.h"
 #include "protocol/CommunicationLayer.h"
@@ -167,8 +169,13 @@ void CMainView::DoTitleCommand(int command) {
                                    CMainFrame::LeaveEnding::EndGame);
         }
         break;
+    case TitleHelp:
+        // The address reaches the desktop's browser as one argument; an empty one, or one that
+        // would read as an option, opens nothing.
+        ShellExecute(0, "open", "IExplore.exe", HelpUrl, nullptr, SW_SHOWNORMAL);
+        break;
     default:
-        // The options dialog and the help page open here.
+        // The options dialog opens here.
         break;
     }
 }

@@ -11,6 +11,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 LINE = b"main view first painted"
@@ -41,8 +42,20 @@ def main():
     program = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    work = tempfile.TemporaryDirectory()
+    # The hall's install folder in a registry of the run's own: without it the program stops at a
+    # message box.
+    hall = os.path.join(work.name, "hall") + "/"
+    os.makedirs(hall)
+    registry = os.path.join(work.name, "registry")
+    key = "HKEY_LOCAL_MACHINE\\SoftWare\\Pelmora"
+    with open(registry, "w") as out:
+        out.write(f"K {key}\nV {key} AppPath 1 {hall.replace('/', chr(92))}%00\n")
     environment = dict(os.environ, JUNQI_DEBUG_OUTPUT="1", QT_QPA_PLATFORM="xcb",
-                       FONTCONFIG_FILE=os.path.join(root, "platform", "qt", "fonts.conf"))
+                       FONTCONFIG_FILE=os.path.join(root, "platform", "qt", "fonts.conf"),
+                       JUNQI_REGISTRY_FILE=registry,
+                       XDG_CONFIG_HOME=os.path.join(work.name, "config"),
+                       QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
     figures = []
     for run in range(runs):
         figure = one_start(program, environment)

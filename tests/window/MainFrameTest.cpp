@@ -35,6 +35,7 @@ TEST(MainFrame, BroadcastsToItsReceiversInRegistrationOrder) {
 
 #include "MainWindowFixture.h"
 #include "window/ArmyBoardImp.h"
+#include "window/GameCloseDialog.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ struct CloseCase {
     int boxAnswer; // 0: no box expected
     bool sends;    // the leave message of the role
     bool closes;
+    bool opensDialog = false; // the leave dialog decides, and is cancelled here
 };
 
 const UserStatusBody playerLeave{10, 0, 0};
@@ -168,12 +170,35 @@ TEST_P(CloseRulesTest, SendsAndClosesAsTheStateSays) {
         m_boxes.Script({c.boxAnswer});
     }
 
+    // The leave dialog, modal on the frame's path, modeless on the button's.
+    auto leaveDialog = [] {
+        return dynamic_cast<CGameCloseDialog*>(CWnd::FindWindow(nullptr, "退出"));
+    };
+    bool dialogSeen = false;
+    if (c.opensDialog && c.path == ClosePath::Frame) {
+        m_harness.WhenIdle([&] {
+            CGameCloseDialog* dialog = leaveDialog();
+            dialogSeen = dialog != nullptr && dialog->IsModal();
+            if (dialog != nullptr) {
+                dialog->SendMessage(WM_LBUTTONDOWN, CGameCloseDialog::cancelCommand);
+            }
+        });
+    }
     if (c.path == ClosePath::Frame) {
         m_frame->PostMessage(WM_CLOSE);
     } else {
         View().DoTitleCommand(CMainView::TitleLeave);
     }
     m_harness.PumpUntilIdle();
+    if (c.opensDialog && c.path == ClosePath::LeaveButton) {
+        CGameCloseDialog* dialog = leaveDialog();
+        dialogSeen = dialog != nullptr && !dialog->IsModal();
+        if (dialog != nullptr) {
+            dialog->DestroyWindow();
+        }
+    }
+    EXPECT_EQ(dialogSeen, c.opensDialog);
+    EXPECT_EQ(leaveDialog(), nullptr);
 
     ASSERT_EQ(m_boxes.Boxes().size(), c.boxAnswer != 0 ? 1u : 0u);
     if (c.boxAnswer != 0) {
@@ -202,10 +227,10 @@ TEST_P(CloseRulesTest, SendsAndClosesAsTheStateSays) {
 const CloseCase closeCases[] = {
     {"LocalFrame", ClosePath::Frame, ROLE_PLAYER, 0, 2, 0, 1, true, 0, true, true},
     {"LocalButton", ClosePath::LeaveButton, ROLE_PLAYER, 0, 2, 0, 1, true, 0, true, true},
-    {"PlayingFrameWaitsForTheDialog", ClosePath::Frame, ROLE_PLAYER, 0, 2, 0, 0, true, 0, false,
-     false},
-    {"PlayingButtonWaitsForTheDialog", ClosePath::LeaveButton, ROLE_PLAYER, 0, 2, 0, 0, true, 0,
-     false, false},
+    {"PlayingFrameAsksTheDialog", ClosePath::Frame, ROLE_PLAYER, 0, 2, 0, 0, true, 0, false, false,
+     true},
+    {"PlayingButtonAsksTheDialog", ClosePath::LeaveButton, ROLE_PLAYER, 0, 2, 0, 0, true, 0, false,
+     false, true},
     {"ReconnectingFrame", ClosePath::Frame, ROLE_PLAYER, 0, 2, 1, 0, true, 0, true, true},
     {"BeforeTheRoundFrame", ClosePath::Frame, ROLE_PLAYER, 0, 0, 0, 0, true, 0, true, true},
     {"AfterTheRoundButton", ClosePath::LeaveButton, ROLE_PLAYER, 0, 3, 0, 0, true, 0, true, true},

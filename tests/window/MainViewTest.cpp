@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
 
+#include "app/HostSettings.h"
 #include "model/ArmyDiagram.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
+#include "platform/testing/RecordingDesktopOpener.h"
 
 namespace {
 
@@ -387,17 +389,19 @@ TEST_F(MainWindowTest, MovesRaiseTheWindowWhenTheUsersTurnComes) {
 // ---- title buttons
 
 TEST_F(MainWindowTest, TitleButtonsRouteTheirCommands) {
+    CRecordingDesktopOpener opener;
     const CSkinManager& skin = *GetSkin();
     SeatFour();
     OpenWindow();
     const HWND view = View().GetSafeHwnd();
 
-    // Hall, options and help have nothing to open: nothing happens.
+    // Hall and options have nothing to open, help no address: nothing happens.
     for (const RECT* rect : {&skin.m_rcHallButton, &skin.m_rcSetButton, &skin.m_rcHelpButton}) {
         m_harness.Click(view, Centre(*rect));
         EXPECT_TRUE(WindowOpen());
         EXPECT_TRUE(m_host.sent.empty());
     }
+    EXPECT_TRUE(opener.Addresses().empty());
     // The hall's window, when there is one, comes up maximised in front.
     CWnd hall;
     ASSERT_TRUE(hall.CreateEx(0, nullptr, "Lanvik游戏世界", WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX,
@@ -493,6 +497,53 @@ TEST_F(MainWindowTest, MissingSkinPartLeavesOnlyThatElementUndrawn) {
     EXPECT_TRUE(m_text.Has(u"红方"));
     skin.m_hExitButton = exitBitmap;
     skin.m_rcHelpButton = help;
+}
+
+} // namespace
+
+namespace {
+
+// The help button hands the hall's help address to the desktop's browser, unchanged and whole;
+// an empty address, or one that would read as an option, opens nothing.
+TEST_F(MainWindowTest, HelpButtonOpensTheHallsHelpAddress) {
+    CRecordingDesktopOpener opener;
+    SeatFour();
+    OpenWindow();
+    const POINT help = Centre(GetSkin()->m_rcHelpButton);
+    const std::string address = "http://help.example/junqi?a=1&b=2 c;$(id)";
+    for (const std::string& given : {address, std::string(), std::string("-h"), address}) {
+        std::snprintf(HelpUrl, sizeof HelpUrl, "%s", given.c_str());
+        m_harness.Click(View().GetSafeHwnd(), help);
+        m_harness.Advance(1000); // the next click is no double click
+    }
+    EXPECT_EQ(opener.Addresses(), (std::vector<std::string>{address, address}));
+    EXPECT_TRUE(WindowOpen());
+    EXPECT_TRUE(m_host.sent.empty());
+    ResetHostSettings();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AdvertPaneShowsTheTablesAdvertPage) {
+    SeatFour();
+    GameType = 104;
+    SubType = 3;
+    RoomId = 7;
+    OpenWindow();
+    CWebView& advert = View().GetAdvertView();
+    ASSERT_NE(advert.GetSafeHwnd(), 0u);
+    EXPECT_EQ(advert.GetDlgCtrlID(), 12234);
+    EXPECT_TRUE(advert.IsWindowVisible());
+    CRect placed;
+    advert.GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(GetSkin()->m_rcAdvert));
+    const HeadlessBackend::WebView* browser = m_harness.Backend().HostedWebView(advert);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->Navigations(),
+              (std::vector<std::string>{"about:blank?type=104&subtype=3&roomid=7"}));
+    ResetHostSettings();
 }
 
 } // namespace

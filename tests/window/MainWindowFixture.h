@@ -20,6 +20,7 @@
 #include "protocol/MessageRev.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
+#include "res/ModuleResources.h"
 #include "window/ArmyBoardWindow.h"
 #include "window/MainFrame.h"
 
@@ -119,6 +120,8 @@ protected:
         SetTextRenderer(&m_text);
         SetImageDecoder(&m_decoder);
         InstallBoardWindowFactory();
+        // The dialog templates and the dialogs' bitmaps.
+        InstallModuleResources();
         // The skin is the repository's, loaded once for the process; the options live in a
         // folder of the test's own.
         static const bool skinLoaded = [] {

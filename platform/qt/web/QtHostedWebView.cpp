@@ -1,6 +1,7 @@
 #include "platform/qt/web/QtHostedWebView.h"
 
 #include "platform/base/Gbk.h"
+#include "platform/qt/window/NativeWidget.h"
 #include "platform/qt/window/QtHostedControl.h"
 #include "platform/qt/window/QtWindowBackend.h"
 #include "platform/window/HostedWebView.h"
@@ -48,8 +49,8 @@ void PrepareEngineFlags() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--no-sandbox");
 }
 
-// Sees the top-level widget's first paint event and then, once that paint is on screen, runs the
-// start of the engine.
+// Sees the top-level widget's first paint event of a composed picture and then, once that paint is
+// on screen, runs the start of the engine.
 class FirstPaintWatch final : public QObject {
 public:
     FirstPaintWatch(QWidget& topLevel, std::function<void()> afterFirstPaint)
@@ -63,7 +64,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        // Only a paint of what the layer composed counts: the widget may paint its empty
+        // surface before the windows in it have painted.
+        const auto* native = dynamic_cast<const NativeWidget*>(watched);
+        if (event->type() == QEvent::Paint && !m_seen &&
+            (native == nullptr || native->Presented())) {
             m_seen = true;
             watched->removeEventFilter(this);
             // A zero timer runs after the paint event and the flush of the window's backing store.

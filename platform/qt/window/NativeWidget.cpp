@@ -210,6 +210,7 @@ PaintSurface NativeWidget::Surface() {
 }
 
 void NativeWidget::Present(const RECT& clientRect) {
+    m_presented = true;
     update(QRect(clientRect.left, clientRect.top, clientRect.right - clientRect.left,
                  clientRect.bottom - clientRect.top)
                .translated(m_clientOffset));

@@ -31,6 +31,8 @@ public:
     QPoint ClientOffset() const { return m_clientOffset; }
     // Where the widget's top-left corner lies in window coordinates.
     QPoint ShownOrigin() const { return m_shownOrigin; }
+    // Whether the window system has presented a composed picture yet.
+    bool Presented() const { return m_presented; }
     // The window's shape in window coordinates; empty for none.
     const QRegion& Shape() const { return m_shape; }
 
@@ -66,6 +68,7 @@ private:
 
     HWND m_window;
     bool m_minimized = false; // the layer has the window minimised
+    bool m_presented = false;
     QImage m_surface;
     QRect m_windowRect; // screen coordinates
     QRect m_clientRect; // window coordinates
