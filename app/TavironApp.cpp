@@ -125,5 +125,8 @@ int CTavironApp::ExitInstance() {
     InstanceMutex.reset();
     StopServing();
     ExeModule().Term();
+    if (m_hooks.exitInstance) {
+        m_hooks.exitInstance();
+    }
     return m_startFailureCode != 0 ? m_startFailureCode : CWinApp::ExitInstance();
 }

@@ -29,9 +29,10 @@ struct StartupHooks {
     // True when the start needs a display and one is there; false ends the start (one line on
     // standard error, exit code 1).
     std::function<bool()> hasDisplay;
-    // Connects the session bus, installs it (InstallSessionBus) and serves the host object on
-    // it; false when there is no bus.
+    // Connects the session bus and installs it (InstallSessionBus); false when there is none.
     std::function<bool()> connectBus;
+    // The last step of the exit: the windows and the bus go.
+    std::function<void()> exitInstance;
 };
 
 class CTavironApp : public CWinApp {

@@ -1,10 +1,61 @@
-// The game program: the application object on the Qt backend.
+// The game program: the application object with the program's hooks. Registration and a start
+// by hand without a file need neither a display nor a bus, so they run before Qt starts; a start
+// that needs a display and has none ends at once with one line on standard error.
 
+#include "app/CommandLine.h"
+#include "app/TavironApp.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/web/QtHostedWebView.h"
-#include "program/TavironApp.h"
+#include "program/GameProgram.h"
+#include "res/ModuleResources.h"
+#include "social/SocialPanes.h"
+#include "window/ArmyBoardWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool NeedsDisplay(const std::string& commandLine) {
+    switch (ParseStartMode(commandLine)) {
+    case StartMode::RegServer:
+    case StartMode::UnregServer:
+        return false;
+    case StartMode::Embedding:
+        return true;
+    case StartMode::ByHand:
+        break;
+    }
+    return commandLine.find_first_not_of(" \t") != std::string::npos;
+}
+
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    InstallModuleResources();
+    InstallSocialPanes();
+    InstallBoardWindowFactory();
     CTavironApp application;
+    const std::string commandLine = CommandLineFromArguments(argc, argv);
+    application.SetCommandLine(commandLine);
+    CGameProgram program;
+    application.SetStartupHooks(program.Hooks());
+    if (!NeedsDisplay(commandLine)) {
+        return AfxWinMain();
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "junqi: the game window needs a display (DISPLAY is not set)\n");
+        return 1;
+    }
     return RunQtApplication(argc, argv, &RegisterQtWebView);
 }

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 
 namespace {
 
@@ -620,6 +619,32 @@ TEST_F(HostObjectTest, AnIdleServerEndsFiveSecondsAfterItsLastLock) {
 
 // ---- introspection
 
+// The methods of an interface element in their order, each with its arguments' types.
+std::vector<std::pair<std::string, std::vector<std::string>>> MethodsOf(const std::string& xml) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> methods;
+    const std::string opening = "<method name=\"";
+    for (std::size_t at = xml.find(opening); at != std::string::npos;
+         at = xml.find(opening, at + 1)) {
+        const std::size_t nameStart = at + opening.size();
+        const std::string name = xml.substr(nameStart, xml.find('"', nameStart) - nameStart);
+        const std::size_t shortEnd = xml.find("/>", nameStart);
+        const std::size_t nextMethod = xml.find(opening, nameStart);
+        std::size_t end = xml.find("</method>", nameStart);
+        if (end == std::string::npos || (nextMethod != std::string::npos && end > nextMethod)) {
+            end = shortEnd;
+        }
+        std::vector<std::string> types;
+        const std::string typeOpening = "type=\"";
+        for (std::size_t type = xml.find(typeOpening, nameStart); type < end;
+             type = xml.find(typeOpening, type + 1)) {
+            const std::size_t typeStart = type + typeOpening.size();
+            types.push_back(xml.substr(typeStart, xml.find('"', typeStart) - typeStart));
+        }
+        methods.emplace_back(name, types);
+    }
+    return methods;
+}
+
 // A value of the type a signature code names; a PERSON record where one is asked for.
 BusValue DefaultValue(const std::string& code, bool person) {
     if (code == "n") {
@@ -674,19 +699,14 @@ TEST_F(HostObjectTest, IntrospectionListsTheMethodsInDispatchOrderAndEachIsServe
               std::string::npos);
 
     const std::string startGame = xml->substr(xml->find("Kestrin.IStartGame"));
-    const std::regex methodPattern("<method name=\"([A-Za-z_0-9]+)\"(/>|>(.*?)</method>)");
-    const std::regex typePattern("type=\"([a-z]+)\"");
     std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(startGame.begin(), startGame.end(), methodPattern);
-         it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        const std::string arguments = (*it)[3];
+    for (const auto& [name, types] :
+         MethodsOf(startGame.substr(0, startGame.find("</interface>")))) {
         names.push_back(name);
         // A call with the signature the introspection announces reaches the method.
         Values values;
-        for (auto type = std::sregex_iterator(arguments.begin(), arguments.end(), typePattern);
-             type != std::sregex_iterator(); ++type) {
-            values.push_back(DefaultValue((*type)[1], name == "AddPerson"));
+        for (const std::string& type : types) {
+            values.push_back(DefaultValue(type, name == "AddPerson"));
         }
         SCOPED_TRACE(name);
         const BusReply reply = Invoke(path, name, values);

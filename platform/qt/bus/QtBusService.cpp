@@ -1,4 +1,5 @@
 #include "platform/qt/bus/QtBusService.h"
+#include "platform/qt/bus/SessionBus.h"
 
 #include "platform/base/DispatchGuard.h"
 
@@ -155,6 +156,15 @@ QtBusService::QtBusService(const QDBusConnection& connection)
       m_watcher(QString(), connection, QDBusServiceWatcher::WatchForUnregistration) {
     QObject::connect(&m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
                      [this](const QString& name) { ReportGone(name); });
+    QObject::connect(&m_connectionCheck, &QTimer::timeout, this, [this] {
+        if (!m_connection.isConnected()) {
+            m_connectionCheck.stop();
+            for (const QString& name : m_watcher.watchedServices()) {
+                ReportGone(name);
+            }
+        }
+    });
+    m_connectionCheck.start(1000);
 }
 
 QtBusService::~QtBusService() {
@@ -286,4 +296,19 @@ void QtBusService::DeliverNext() {
     } else {
         m_connection.send(pending.message.createReply(ToQt(reply.values)));
     }
+}
+
+namespace {
+std::unique_ptr<QtBusService> g_sessionBus;
+} // namespace
+
+bool InstallQtSessionBus() {
+    g_sessionBus = QtBusService::ConnectSession();
+    InstallSessionBus(g_sessionBus.get());
+    return g_sessionBus != nullptr;
+}
+
+void UninstallQtSessionBus() {
+    InstallSessionBus(nullptr);
+    g_sessionBus.reset();
 }

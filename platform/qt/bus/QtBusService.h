@@ -4,7 +4,8 @@
 // QtDBus answers Introspect, Peer and Properties from the tree's interface elements. A call is
 // queued when it arrives and handed to its tree from the Qt event loop, one at a time on the game
 // thread, so the layer's loops (a modal loop included) keep serving calls; its reply goes out
-// when the tree's Call returns, after any signal the call emitted.
+// when the tree's Call returns, after any signal the call emitted. When the connection to the
+// bus is lost, every watched client is reported gone.
 
 #include "platform/bus/Bus.h"
 
@@ -12,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
 #include <map>
@@ -52,4 +54,6 @@ private:
     std::map<std::string, std::unique_ptr<Node>> m_nodes;
     std::deque<PendingCall> m_queue;
     QDBusServiceWatcher m_watcher;
+    // A bus that goes away takes every client along; checked once a second.
+    QTimer m_connectionCheck;
 };

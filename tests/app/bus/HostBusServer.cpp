@@ -9,12 +9,11 @@
 #include "app/TavironApp.h"
 #include "model/SharedWords.h"
 #include "platform/qt/QtApplication.h"
-#include "platform/qt/bus/QtBusService.h"
+#include "platform/qt/bus/SessionBus.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -69,22 +68,10 @@ int main(int argc, char** argv) {
     app.SetCommandLine(CommandLineFromArguments(argc, argv));
     AnsweringHostWindow window;
     InstallHostWindow(&window);
-    std::unique_ptr<QtBusService> bus;
     StartupHooks hooks;
     hooks.hasDisplay = [] { return true; };
-    hooks.connectBus = [&bus] {
-        bus = QtBusService::ConnectSession();
-        if (bus == nullptr) {
-            return false;
-        }
-        InstallSessionBus(bus.get());
-        // Gone while Qt still exists.
-        AddExitHook([&bus] {
-            InstallSessionBus(nullptr);
-            bus.reset();
-        });
-        return true;
-    };
+    hooks.connectBus = [] { return InstallQtSessionBus(); };
+    hooks.exitInstance = [] { UninstallQtSessionBus(); };
     app.SetStartupHooks(hooks);
     const int code = RunQtApplication(argc, argv);
     InstallHostWindow(nullptr);

@@ -1,0 +1,134 @@
+#include "program/GameProgram.h"
+
+#include "app/GameOptions.h"
+#include "app/SkinManager.h"
+#include "model/PlayerManager.h"
+#include "model/SharedWords.h"
+#include "model/SingletonGameParas.h"
+#include "platform/qt/bus/SessionBus.h"
+#include "window/MainFrame.h"
+
+#include <cstring>
+
+namespace {
+
+// The window title.
+constexpr const char* frameTitle = "Lanvik军旗!";
+
+struct Placeholder {
+    std::uint32_t id;
+    std::int16_t seat;
+    std::int16_t headPicture;
+    const char* userName;
+    const char* nickname;
+};
+
+// In the order they are registered.
+constexpr Placeholder placeholders[] = {
+    {10, 0, 1, "name1", "红方"},
+    {3, 1, 0, "name3", "绿方"},
+    {1, 2, 2, "name2", "蓝方"},
+    {14, 3, 3, "name4", "紫方"},
+};
+
+} // namespace
+
+CGameProgram::CGameProgram() {
+    InstallHostWindow(this);
+}
+
+CGameProgram::~CGameProgram() {
+    InstallHostWindow(nullptr);
+}
+
+StartupHooks CGameProgram::Hooks() {
+    StartupHooks hooks;
+    hooks.loadGameOptions = [] { LoadGameOptions(); };
+    hooks.openStartupFile = [this](const std::string&) { OpenLocalTable(); };
+    // main has made sure of the display before Qt started.
+    hooks.hasDisplay = [] { return true; };
+    hooks.connectBus = [] { return InstallQtSessionBus(); };
+    hooks.exitInstance = [this] {
+        CloseFrame();
+        UninstallQtSessionBus();
+    };
+    return hooks;
+}
+
+void CGameProgram::SetUpLocalTable() {
+    GameType = 104;
+    LocalMode = 1;
+    SeatCount = 4;
+    CPlayerManager* players = CSingletonGameParas::getPlayerManager();
+    for (const Placeholder& placeholder : placeholders) {
+        PlayerRecord record;
+        InitPersonRecord(record);
+        record.id = placeholder.id;
+        record.seatno = placeholder.seat;
+        record.headpicid = placeholder.headPicture;
+        CopyName(record.username, placeholder.userName, std::strlen(placeholder.userName));
+        CopyName(record.nickname, placeholder.nickname, std::strlen(placeholder.nickname));
+        record.status = ROLE_PLAYER;
+        players->AddPerson(record);
+    }
+    players->SetMyId(placeholders[0].id);
+    players->SetPlayingSeat(placeholders[0].seat);
+    players->SetTurnSeat(placeholders[0].seat);
+}
+
+void CGameProgram::OpenLocalTable() {
+    // The local table opens with its placeholder players; reading the named file onto the board
+    // is the local play's own step.
+    SetUpLocalTable();
+    OpenFrame();
+}
+
+bool CGameProgram::OpenFrame() {
+    GetSkin();
+    m_frame = std::make_unique<CMainFrame>();
+    CWinApp* app = AfxGetApp();
+    app->m_pMainWnd = m_frame.get();
+    if (!m_frame->LoadFrame(frameTitle)) {
+        app->m_pMainWnd = nullptr;
+        m_frame.reset();
+        return false;
+    }
+    m_frame->ActivateFrame(SW_SHOWMAXIMIZED);
+    m_frame->UpdateWindow();
+    m_frame->SetForegroundWindow();
+    return true;
+}
+
+void CGameProgram::CloseFrame() {
+    if (CWinApp* app = AfxGetApp()) {
+        app->m_pMainWnd = nullptr;
+    }
+    m_frame.reset();
+}
+
+void CGameProgram::ShowGameWindow() {
+    if (HasGameFrame()) {
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->UpdateWindow();
+    } else if (!OpenFrame()) {
+        return;
+    }
+    m_frame->UpdateWindow();
+    m_frame->ShowWindow(SW_SHOWMAXIMIZED);
+    m_frame->SetForegroundWindow();
+}
+
+bool CGameProgram::HasGameFrame() const {
+    return m_frame != nullptr && m_frame->GetSafeHwnd() != 0 && AfxGetMainWnd() == m_frame.get();
+}
+
+bool CGameProgram::ConfirmInvitation(const std::string&) {
+    // The confirmation window is not part of the program yet: an invitation is not accepted.
+    return false;
+}
+
+void CGameProgram::AddAdvertLine(const ChatDisplayBytes&, const std::string&, const std::string&) {
+    // The main view has no chat pane yet; the line is dropped as before the window opens.
+}
+
+void CGameProgram::AddAlertLine(const std::string&) {}
