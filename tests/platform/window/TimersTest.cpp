@@ -145,3 +145,37 @@ TEST(TimerTableTest, LateTimerFiresOnceAndKeepsNoBacklog) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<UINT_PTR, std::uint64_t>> g_threadTicks;
+
+void RecordThreadTick(HWND window, UINT message, UINT_PTR id, DWORD) {
+    EXPECT_EQ(window, 0u);
+    EXPECT_EQ(message, WM_TIMER);
+    g_threadTicks.emplace_back(id, GetClock().NowMs());
+}
+
+TEST_F(TimersTest, ThreadTimersCallTheirCallbackWithoutAWindow) {
+    g_threadTicks.clear();
+    const std::uint64_t start = harness.Clock().NowMs();
+    EXPECT_EQ(::SetTimer(0, 0, 100, nullptr), 0u); // a thread timer needs its callback
+    const UINT_PTR first = ::SetTimer(0, 0, 300, &RecordThreadTick);
+    const UINT_PTR second = ::SetTimer(0, first + 50, 500, &RecordThreadTick);
+    ASSERT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, first + 50); // an id that names no live timer is not taken
+    harness.Advance(600);
+    // Re-arming a live one counts from now.
+    EXPECT_EQ(::SetTimer(0, first, 1000, &RecordThreadTick), first);
+    harness.Advance(1000);
+    EXPECT_TRUE(::KillTimer(0, first));
+    EXPECT_TRUE(::KillTimer(0, second));
+    harness.Advance(2000);
+    const std::vector<std::pair<UINT_PTR, std::uint64_t>> expected = {
+        {first, start + 300},   {second, start + 500},  {first, start + 600},
+        {second, start + 1000}, {second, start + 1500}, {first, start + 1600}};
+    EXPECT_EQ(g_threadTicks, expected);
+}
+
+} // namespace
