@@ -6,6 +6,7 @@
 #include "app/StartGameServer.h"
 #include "platform/bus/Bus.h"
 #include "platform/files/NamedMutex.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/window/MessageLoop.h"
 #include "platform/window/Wnd.h"
 
@@ -28,6 +29,13 @@ CTavironApp* GetTavironApp() {
 CTavironApp::CTavironApp() : CWinApp("Lanvik军旗!") {}
 
 CTavironApp::~CTavironApp() = default;
+
+// Without its bus the process cannot be the hall's server, as a start whose COM failed.
+BOOL CTavironApp::FailWithoutBus() {
+    AfxMessageBox("OLE Initialization Failed!");
+    m_startFailureCode = 1;
+    return FALSE;
+}
 
 BOOL CTavironApp::FailStart(int exitCode, const char* line) {
     if (line != nullptr) {
@@ -59,7 +67,7 @@ BOOL CTavironApp::InitInstance() {
             return FailStart(1, "junqi: the game window needs a display, and there is none");
         }
         if (!m_hooks.connectBus || !m_hooks.connectBus() || GetSessionBus() == nullptr) {
-            return FailStart(1, "OLE Initialization Failed!");
+            return FailWithoutBus();
         }
         IBusService& bus = *GetSessionBus();
         switch (bus.OwnName(kStartGameBusName)) {
@@ -68,13 +76,13 @@ BOOL CTavironApp::InitInstance() {
         case BusNameResult::Taken:
             return FailStart(1, "junqi: another process serves Kestrin.StartGame on this bus");
         case BusNameResult::Failed:
-            return FailStart(1, "OLE Initialization Failed!");
+            return FailWithoutBus();
         }
         m_ownsBusName = true;
         m_server = std::make_unique<StartGameServer>(bus);
         if (!m_server->Start()) {
             StopServing();
-            return FailStart(1, "OLE Initialization Failed!");
+            return FailWithoutBus();
         }
         ExeModule().EnableIdleExit([this] {
             StopServing();

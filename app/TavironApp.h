@@ -68,6 +68,7 @@ public:
 
 private:
     BOOL FailStart(int exitCode, const char* line);
+    BOOL FailWithoutBus();
     // Gives the bus name back and stops serving; the next call to the name starts a new process.
     void StopServing();
 
