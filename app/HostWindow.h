@@ -4,12 +4,9 @@
 // view's chat pane and the confirmation dialog. Without one installed there is no game window:
 // ShowWindow opens nothing, chat lines are dropped and an invitation is not accepted.
 
-#include <array>
-#include <cstdint>
-#include <string>
+#include "app/ChatRecords.h"
 
-// The 44-byte display record of a chat line, host byte order, as the chat pane takes it.
-using ChatDisplayBytes = std::array<std::uint8_t, 44>;
+#include <string>
 
 class IHostWindow {
 public:
@@ -24,13 +21,12 @@ public:
     // the user accepted, false on Cancel or when its countdown ran out. The layer's modal loop
     // keeps serving the bus meanwhile.
     virtual bool ConfirmInvitation(const std::string& question) = 0;
-    // A link line in the chat pane: the display record (the face name terminated in its field),
-    // the link and the text (GBK).
-    virtual void AddAdvertLine(const ChatDisplayBytes& display, const std::string& link,
+    // A link line in the chat pane (CVorChatImp::AddLinkLine): the display record, the link and
+    // the text (GBK).
+    virtual void AddAdvertLine(const ChatFontInfo& font, const std::string& link,
                                const std::string& text) = 0;
-    // A line in the chat pane in red (colour 255) with the first two style words 1, the rest of
-    // the display record the default one.
-    virtual void AddAlertLine(const std::string& text) = 0;
+    // A line in the chat pane (CVorChatImp::AddLine).
+    virtual void AddChatLine(const ChatFontInfo& font, const std::string& text) = 0;
 };
 
 // Installed by the program before the first host call; not owned. nullptr removes it.

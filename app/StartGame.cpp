@@ -224,15 +224,16 @@ HRESULT CStartGame::SetAdvMessage(const BIG_GAMESTR* chatinfo, std::int16_t, con
     if (window == nullptr || !window->HasGameFrame() || chatinfo == nullptr) {
         return S_OK;
     }
-    ChatDisplayBytes display;
-    std::memcpy(display.data(), chatinfo->str, display.size());
-    // The face name (bytes 8..27) is read as a text by the pane: keep it inside its field.
-    constexpr std::size_t kFaceOffset = 8;
-    constexpr std::size_t kFaceSize = 20;
-    if (std::memchr(display.data() + kFaceOffset, 0, kFaceSize) == nullptr) {
-        display[kFaceOffset + kFaceSize - 1] = 0;
+    // The hall's record is the display record's layout, in host order.
+    ChatFontInfo font;
+    InitChatFontInfo(font);
+    static_assert(sizeof font == 44);
+    std::memcpy(&font, chatinfo->str, sizeof font);
+    // The face name is read as a text by the pane: it ends inside its field.
+    if (std::memchr(font.face, 0, sizeof font.face) == nullptr) {
+        font.face[sizeof font.face - 1] = '\0';
     }
-    window->AddAdvertLine(display, TextOf(linkstr),
+    window->AddAdvertLine(font, TextOf(linkstr),
                           chatstr != nullptr ? BigGameStrText(*chatstr) : std::string());
     return S_OK;
 }
@@ -273,7 +274,12 @@ HRESULT CStartGame::ShowInstantMessage(std::int32_t, std::int32_t, const BIG_GAM
     }
     // The line holds at most 199 bytes, cut before a character rather than inside one.
     const std::string text = BigGameStrText(*message);
-    window->AddAlertLine(text.substr(0, GbkWholeCharacterPrefix(text, 199)));
+    ChatFontInfo font;
+    InitChatFontInfo(font);
+    font.colour = 255;
+    font.styles[0] = 1;
+    font.styles[1] = 1;
+    window->AddChatLine(font, text.substr(0, GbkWholeCharacterPrefix(text, 199)));
     return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 #include "platform/qt/bus/SessionBus.h"
+#include "social/BaseChatView.h"
 #include "window/MainFrame.h"
 
 #include <cstring>
@@ -127,8 +128,25 @@ bool CGameProgram::ConfirmInvitation(const std::string&) {
     return false;
 }
 
-void CGameProgram::AddAdvertLine(const ChatDisplayBytes&, const std::string&, const std::string&) {
-    // The main view has no chat pane yet; the line is dropped as before the window opens.
+CVorChatImp* CGameProgram::ChatPane() const {
+    if (!HasGameFrame()) {
+        return nullptr;
+    }
+    CBaseChatView* view = m_frame->GetMainView().GetChatView();
+    return view != nullptr ? &view->GetChatImp() : nullptr;
 }
 
-void CGameProgram::AddAlertLine(const std::string&) {}
+void CGameProgram::AddAdvertLine(const ChatFontInfo& font, const std::string& link,
+                                 const std::string& text) {
+    if (CVorChatImp* chat = ChatPane()) {
+        // The pane converts the record's colour in place.
+        ChatFontInfo copy = font;
+        chat->AddLinkLine(&copy, link.c_str(), text.c_str());
+    }
+}
+
+void CGameProgram::AddChatLine(const ChatFontInfo& font, const std::string& text) {
+    if (CVorChatImp* chat = ChatPane()) {
+        chat->AddLine(&font, text.c_str());
+    }
+}

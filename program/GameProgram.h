@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CVorChatImp;
 
 class CGameProgram final : public IHostWindow {
 public:
@@ -28,11 +29,13 @@ public:
     void ShowGameWindow() override;
     bool HasGameFrame() const override;
     bool ConfirmInvitation(const std::string& question) override;
-    void AddAdvertLine(const ChatDisplayBytes& display, const std::string& link,
+    void AddAdvertLine(const ChatFontInfo& font, const std::string& link,
                        const std::string& text) override;
-    void AddAlertLine(const std::string& text) override;
+    void AddChatLine(const ChatFontInfo& font, const std::string& text) override;
 
 private:
+    // The chat pane of the frame's main view; nullptr without a frame or pane.
+    CVorChatImp* ChatPane() const;
     // Makes the frame the application's main window and shows it maximised in front; false
     // (and no main window) when it cannot be made.
     bool OpenFrame();

@@ -383,15 +383,23 @@ TEST_F(HostObjectTest, ChatLinesReachTheOpenWindowOnly) {
     ASSERT_EQ(m_window.lines.size(), 3u);
     EXPECT_FALSE(m_window.lines[0].advert);
     EXPECT_EQ(m_window.lines[0].text, std::string(199, 'm'));
+    const ChatFontInfo& red = m_window.lines[0].font;
+    EXPECT_EQ(red.colour, 255u);
+    EXPECT_EQ(red.styles[0], 1);
+    EXPECT_EQ(red.styles[1], 1);
+    EXPECT_EQ(red.styles[2], 0);
+    EXPECT_EQ(red.size, 9);
+    EXPECT_STREQ(red.face, "宋体");
+    EXPECT_EQ(red.senderId, 0);
     EXPECT_EQ(m_window.lines[1].text, std::string(198, 'n'));
     const auto& advert = m_window.lines[2];
     EXPECT_TRUE(advert.advert);
     EXPECT_EQ(advert.link, "http://adv/");
     EXPECT_EQ(advert.text, "广告");
-    EXPECT_EQ(advert.display[0], 0x39);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&advert.display[8])), std::string(19, 'F'));
-    EXPECT_EQ(advert.display[28], 0xFF);
-    EXPECT_EQ(advert.display[32], 12);
+    EXPECT_EQ(advert.font.senderId, 0x39);
+    EXPECT_EQ(std::string(advert.font.face), std::string(19, 'F'));
+    EXPECT_EQ(advert.font.colour, 0xFFu);
+    EXPECT_EQ(advert.font.size, 12);
 }
 
 // ---- refused records

@@ -15,7 +15,7 @@ class RecordingHostWindow final : public IHostWindow {
 public:
     struct Line {
         bool advert = false;
-        ChatDisplayBytes display{};
+        ChatFontInfo font{};
         std::string link;
         std::string text;
     };
@@ -29,11 +29,13 @@ public:
         questions.push_back(question);
         return confirm ? confirm(question) : false;
     }
-    void AddAdvertLine(const ChatDisplayBytes& display, const std::string& link,
+    void AddAdvertLine(const ChatFontInfo& font, const std::string& link,
                        const std::string& text) override {
-        lines.push_back({true, display, link, text});
+        lines.push_back({true, font, link, text});
     }
-    void AddAlertLine(const std::string& text) override { lines.push_back({false, {}, {}, text}); }
+    void AddChatLine(const ChatFontInfo& font, const std::string& text) override {
+        lines.push_back({false, font, {}, text});
+    }
 
     int shows = 0;
     bool frame = false;

@@ -47,13 +47,13 @@ public:
         g_dialog = nullptr;
         return result == 1;
     }
-    void AddAdvertLine(const ChatDisplayBytes&, const std::string& link,
+    void AddAdvertLine(const ChatFontInfo&, const std::string& link,
                        const std::string& text) override {
         std::printf("advert %s %s\n", link.c_str(), text.c_str());
         std::fflush(stdout);
     }
-    void AddAlertLine(const std::string& text) override {
-        std::printf("alert %s\n", text.c_str());
+    void AddChatLine(const ChatFontInfo&, const std::string& text) override {
+        std::printf("line %s\n", text.c_str());
         std::fflush(stdout);
     }
 
