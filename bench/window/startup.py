@@ -17,9 +17,10 @@ import time
 LINE = b"main view first painted"
 
 
-def one_start(program, environment):
+def one_start(program, environment, layout):
     start = time.monotonic()
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+    # Started by hand on a layout file (that need not exist), the program opens the local table.
+    process = subprocess.Popen([program, layout], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                env=environment)
     try:
         for line in process.stderr:
@@ -55,10 +56,11 @@ def main():
                        FONTCONFIG_FILE=os.path.join(root, "platform", "qt", "fonts.conf"),
                        JUNQI_REGISTRY_FILE=registry,
                        XDG_CONFIG_HOME=os.path.join(work.name, "config"),
+                       XDG_DATA_HOME=os.path.join(work.name, "data"),
                        QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu")
     figures = []
     for run in range(runs):
-        figure = one_start(program, environment)
+        figure = one_start(program, environment, os.path.join(work.name, "table.jqrd"))
         if figure is None:
             print(f"start {run + 1}: the program ended without painting", file=sys.stderr)
             return 1

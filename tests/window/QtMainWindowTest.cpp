@@ -3,6 +3,7 @@
 // the labels are drawn; a grab of the whole window to look at.
 #include "MainWindowFixture.h"
 #include "QtDriver.h"
+#include "window/GameCloseDialog.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
@@ -73,6 +74,25 @@ TEST_F(QtMainWindowTest, OnlyTheRoundedClientAreaShows) {
         }
     }
     EXPECT_TRUE(titleInk);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QtMainWindowTest, LeaveDialogDuringARound) {
+    SeatFour();
+    OpenWindow();
+    GoOnline();
+    GameState = 2;
+    auto* dialog = new CGameCloseDialog();
+    ASSERT_TRUE(dialog->ShowModeless());
+    m_harness.PumpUntilIdle();
+    const QtDriver::Picture picture = m_harness.Grab(dialog->GetSafeHwnd());
+    EXPECT_EQ(picture.width, 270);
+    EXPECT_EQ(picture.height, 115);
+    EXPECT_TRUE(m_harness.SaveGrab(dialog->GetSafeHwnd(), "leave-dialog.png"));
+    dialog->DestroyWindow();
 }
 
 } // namespace
