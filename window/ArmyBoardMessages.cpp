@@ -18,6 +18,7 @@
 #include "protocol/ModelRecordWire.h"
 #include "window/DialogInformation.h"
 #include "window/DialogTest.h"
+#include "window/GameCloseDialog.h"
 
 #include <cstring>
 #include <string>
@@ -82,11 +83,16 @@ void CArmyBoardWindow::ShowHint(const char* text) {
     hint->ShowWindow(SW_SHOW);
 }
 
-// The round's dialogs (draw answer, score, leave, options) come with their own classes; until a
-// build has them, the board goes on without showing them.
+void CArmyBoardWindow::ShowLeaveDialog() {
+    auto* leave = new CGameCloseDialog();
+    leave->SetRequestMode(true);
+    leave->ShowModeless();
+}
+
+// The round's dialogs (draw answer, score, options) come with their own classes; until a build
+// has them, the board goes on without showing them.
 void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char*) {}
 void CArmyBoardWindow::ShowScore(const ScoreRecord&) {}
-void CArmyBoardWindow::ShowLeaveDialog() {}
 void CArmyBoardWindow::ShowOptions() {}
 
 void CArmyBoardWindow::OnGameMessage(const MessageHeader& header,

@@ -260,8 +260,9 @@ public:
 
     // The pixel at the centre of an absolute point as the user sees it, in board coordinates.
     POINT PixelOf(int x, int y) const {
-        const CPoint pixel = Board()->PointToPixel(Board()->ToView(
-            CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
+        const CArmyBoardWindow* board = pane->GetBoard();
+        const CPoint pixel = board->PointToPixel(
+            board->ToView(CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
         return POINT{pixel.x, pixel.y};
     }
     void ClickAt(int x, int y) { harness.Click(pane->GetHwnd(), PixelOf(x, y)); }

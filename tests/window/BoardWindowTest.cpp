@@ -1123,6 +1123,11 @@ TEST_F(BoardRoundTest, NoticesAndHintsOpenTheirWindows) {
     table.harness.Advance(21000);
     EXPECT_FALSE(shown(u8"准备新一局游戏"));
     EXPECT_FALSE(shown(u8"对方不同意和棋"));
+    // The context menu's leave command opens the leave dialog, asking.
+    CScriptedMenus menus;
+    menus.Script({CArmyBoardWindow::kCommandLeave});
+    table.harness.Click(table.pane->GetHwnd(), table.PixelOf(8, 8), MouseButton::Right);
+    EXPECT_TRUE(shown(u8"您真的要结束本局游戏么？"));
 }
 
 // ---- local play: messages loop back through the main frame's receivers
