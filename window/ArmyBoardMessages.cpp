@@ -16,6 +16,9 @@
 #include "protocol/MessageRev.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
+#include "window/DialogInformation.h"
+#include "window/DialogTest.h"
+#include "window/GameCloseDialog.h"
 
 #include <cstring>
 #include <string>
@@ -63,13 +66,33 @@ LRESULT CArmyBoardWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CArmyBoard::WindowProc(message, wParam, lParam);
 }
 
-// The default windows. The notices, the hint and the round's dialogs come with their own classes;
-// until a build has them, the board goes on without showing them.
-void CArmyBoardWindow::ShowNotice(const char*) {}
-void CArmyBoardWindow::ShowHint(const char*) {}
+void CArmyBoardWindow::ShowNotice(const char* text) {
+    auto* notice = new CDialogInformation;
+    notice->SetText(text);
+    // From here the notice belongs to its window (and is gone at once if that cannot be made).
+    notice->ShowModeless();
+}
+
+void CArmyBoardWindow::ShowHint(const char* text) {
+    auto* hint = new CDialogTest;
+    hint->SetText(text);
+    if (!hint->Create(CDialogTest::IDD)) {
+        delete hint;
+        return;
+    }
+    hint->ShowWindow(SW_SHOW);
+}
+
+void CArmyBoardWindow::ShowLeaveDialog() {
+    auto* leave = new CGameCloseDialog();
+    leave->SetRequestMode(true);
+    leave->ShowModeless();
+}
+
+// The round's dialogs (draw answer, score, options) come with their own classes; until a build
+// has them, the board goes on without showing them.
 void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char*) {}
 void CArmyBoardWindow::ShowScore(const ScoreRecord&) {}
-void CArmyBoardWindow::ShowLeaveDialog() {}
 void CArmyBoardWindow::ShowOptions() {}
 
 void CArmyBoardWindow::OnGameMessage(const MessageHeader& header,

@@ -3,7 +3,8 @@
 // two seats, bit 3 pieces shown) and a byte choosing the user's seat, then records of one type
 // byte, one length byte and that many body bytes. Types 0..15 name the game messages; 16 and up
 // are a mouse click (left or right) or move at the pixel the first two body bytes give. Every
-// message must be released once (the leak check), and nothing may read past a body.
+// message must be released once (the leak check), and nothing may read past a body. The notices
+// and hints the board opens are real windows of the layer.
 #include "FuzzCheck.h"
 
 #include "model/PlayerManager.h"
@@ -138,7 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         environment->host.receivers = nullptr;
     }
     view.DestroyWindow();
-    environment->harness.PumpUntilIdle();
+    // The notices and hints the input opened close by themselves: let their time pass, so
+    // nothing is left for the next input.
+    environment->harness.Advance(21000);
     environment->boxes.Clear();
     return 0;
 }

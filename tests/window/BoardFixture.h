@@ -186,7 +186,8 @@ public:
     CWnd view;
     std::unique_ptr<CArmyBoardImp> pane;
 
-    void Open(std::int16_t seats, std::int16_t localMode) {
+    // With recording set the board records the windows it opens; without, it opens them.
+    void Open(std::int16_t seats, std::int16_t localMode, bool recording = true) {
         ResetSharedWords();
         ResetGameOptions();
         InstallModuleResources();
@@ -196,8 +197,11 @@ public:
         LocalMode = localMode;
         SetSoundOutput(&sound);
         CCommunicationLayer::SetHost(&host);
-        CSingletonGameParas::setBoardFactory(
-            [] { return std::make_unique<CRecordingBoardWindow>(); });
+        if (recording)
+            CSingletonGameParas::setBoardFactory(
+                [] { return std::make_unique<CRecordingBoardWindow>(); });
+        else
+            InstallBoardWindowFactory();
         ASSERT_TRUE(view.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1024, 738),
                                   nullptr, 0));
         pane = std::make_unique<CArmyBoardImp>();
@@ -221,7 +225,7 @@ public:
     }
 
     CRecordingBoardWindow* Board() const {
-        return static_cast<CRecordingBoardWindow*>(pane->GetBoard());
+        return dynamic_cast<CRecordingBoardWindow*>(pane->GetBoard());
     }
     static CArmyDiagram* Diagram() { return CSingletonGameParas::getDiagram(); }
     static CPlayerManager* Players() { return CSingletonGameParas::getPlayerManager(); }
@@ -256,8 +260,9 @@ public:
 
     // The pixel at the centre of an absolute point as the user sees it, in board coordinates.
     POINT PixelOf(int x, int y) const {
-        const CPoint pixel = Board()->PointToPixel(Board()->ToView(
-            CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
+        const CArmyBoardWindow* board = pane->GetBoard();
+        const CPoint pixel = board->PointToPixel(
+            board->ToView(CBasePoint(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))));
         return POINT{pixel.x, pixel.y};
     }
     void ClickAt(int x, int y) { harness.Click(pane->GetHwnd(), PixelOf(x, y)); }

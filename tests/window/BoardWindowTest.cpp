@@ -8,6 +8,7 @@
 #include "platform/testing/RecordingDesktopOpener.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 #include "platform/testing/ScriptedMenus.h"
+#include "platform/window/Application.h"
 #include "platform/window/Region.h"
 
 #include <gtest/gtest.h>
@@ -1102,6 +1103,31 @@ TEST_F(BoardRoundTest, NicknamesAreReadNoFurtherThanTheirField) {
     table.Receive(MSG_MOVE, Table::Move(MOVE_FORFEIT, 1, 0, 0, 0));
     EXPECT_EQ(Opened(), (std::vector<std::string>{"hint:[" + std::string(34, 'B') +
                                                   "]放弃了上一步的走子资格!"}));
+}
+
+TEST_F(BoardRoundTest, NoticesAndHintsOpenTheirWindows) {
+    CWinApp app;
+    table.Open(2, 0, false);
+    Table::Seat(0, 100, "Alice", true);
+    Table::Seat(1, 200, "Bob");
+    // The window tree describes texts in UTF-8.
+    const auto shown = [](const char8_t* utf8) {
+        return WindowTestDriver::DescribeWindowTree().find(reinterpret_cast<const char*>(utf8)) !=
+               std::string::npos;
+    };
+    table.Receive(MSG_NEW_ROUND, NewRoundBody{});
+    EXPECT_TRUE(shown(u8"准备新一局游戏"));
+    table.Receive(MSG_DRAW_ANSWER, DrawBody{1, 3, 0});
+    EXPECT_TRUE(shown(u8"对方不同意和棋"));
+    // Both close by themselves.
+    table.harness.Advance(21000);
+    EXPECT_FALSE(shown(u8"准备新一局游戏"));
+    EXPECT_FALSE(shown(u8"对方不同意和棋"));
+    // The context menu's leave command opens the leave dialog, asking.
+    CScriptedMenus menus;
+    menus.Script({CArmyBoardWindow::kCommandLeave});
+    table.harness.Click(table.pane->GetHwnd(), table.PixelOf(8, 8), MouseButton::Right);
+    EXPECT_TRUE(shown(u8"您真的要结束本局游戏么？"));
 }
 
 // ---- local play: messages loop back through the main frame's receivers
