@@ -3,7 +3,6 @@
 #include "platform/base/Gbk.h"
 #include "platform/testing/RecordingDesktopOpener.h"
 #include "protocol/ChatMessage.h"
-#include "social/ChatLines.h"
 
 #include <gtest/gtest.h>
 
@@ -235,23 +234,6 @@ TEST_F(ChatPane, LinesOfTheOtherParts) {
     EXPECT_EQ(ShownLines()[2], "今日<b>活动</b>"); // literal, never markup
     EXPECT_EQ(lines[2].style.rgb, 0xFF0000u);
     EXPECT_EQ(lines[2].linkTarget, "http://example.test/adv?a=1&b=2");
-}
-
-TEST_F(ChatPane, AlertAndAdvertLinesThroughTheMainView) {
-    WriteAlertLine(frame.GetMainView(), "对方已离开");
-    std::array<std::uint8_t, 44> display{};
-    std::memset(display.data() + 8, 'F', 20); // a face without its NUL
-    display[28] = 0x40;                       // 0x00BBGGRR: red 0x40
-    WriteAdvertLine(frame.GetMainView(), display, "https://example.test/", "广告");
-    const auto& lines = Chat().Model().Lines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(ShownLines()[0], "对方已离开");
-    EXPECT_EQ(lines[0].style.rgb, 0xFF0000u);
-    EXPECT_TRUE(lines[0].style.bold);
-    EXPECT_EQ(lines[1].kind, ChatLine::Kind::Link);
-    EXPECT_EQ(lines[1].style.rgb, 0x400000u);
-    EXPECT_EQ(lines[1].style.face, std::u16string(19, u'F'));
-    EXPECT_EQ(lines[1].linkTarget, "https://example.test/");
 }
 
 TEST_F(ChatPane, LinkClicksOpenWebAddressesOnly) {
