@@ -1,11 +1,13 @@
 #include "app/Registration.h"
 
+#include "app/IconPng.h"
 #include "app/StartGameIds.h"
 #include "app/StartGameServer.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/Path.h"
 #include "platform/files/Module.h"
 #include "platform/files/Registry.h"
+#include "res/ModuleResources.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -175,6 +177,17 @@ std::string DesktopEntry() {
            "Icon=kestrin-startgame\n";
 }
 
+// Icon 0 (the application's, resource 127) and icon 1 (resource 128) as the desktop's PNG.
+std::string IconPng(UINT resource) {
+    const HRSRC found = FindResource(nullptr, MAKEINTRESOURCE(resource), RT_GROUP_ICON);
+    if (found == nullptr) {
+        return {};
+    }
+    return IconFileToPng(
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found))),
+        SizeofResource(nullptr, found));
+}
+
 std::string MimePackage() {
     return std::string(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -291,6 +304,15 @@ void WriteDesktopAssociation() {
     const bool desktopChanged =
         WriteFile("applications/Kestrin.StartGame.desktop", DesktopEntry(), true);
     const bool mimeChanged = WriteFile("mime/packages/Kestrin.StartGame.xml", MimePackage(), true);
+    const std::pair<UINT, const char*> icons[] = {
+        {127, "icons/hicolor/32x32/apps/kestrin-startgame.png"},
+        {128, "icons/hicolor/32x32/mimetypes/kestrin-layout.png"},
+    };
+    for (const auto& [resource, file] : icons) {
+        if (const std::string png = IconPng(resource); !png.empty()) {
+            WriteFile(file, png, true);
+        }
+    }
     if (mimeChanged) {
         RunTool({"update-mime-database", DataHomeFolder() + "/mime"});
     }

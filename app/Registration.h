@@ -11,6 +11,8 @@
 //   dbus-1/interfaces/Kestrin.IStartGame.xml     the interface file
 //   applications/Kestrin.StartGame.desktop       the association: the program opens %f
 //   mime/packages/Kestrin.StartGame.xml          *.jqr and *.jqrd as the program's two types
+//   icons/hicolor/32x32/apps/kestrin-startgame.png       icon 0, the program's and the records'
+//   icons/hicolor/32x32/mimetypes/kestrin-layout.png     icon 1, the layouts'
 
 #include <string>
 

@@ -22,6 +22,47 @@ chmod 700 "$XDG_RUNTIME_DIR"
 "$server" -RegServer
 grep -qx "Exec=$server -Embedding" "$XDG_DATA_HOME/dbus-1/services/Kestrin.StartGame.service"
 
+# The icons, read back by an independent PNG reader and compared with the icon resources.
+python3 - "$XDG_DATA_HOME/icons/hicolor/32x32" "$(dirname "$0")/../../../res/icons" <<'PY'
+import struct, sys, zlib
+folder, resources = sys.argv[1], sys.argv[2]
+def png_pixels(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    at, idat, size = 8, b'', None
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        assert struct.unpack('>I', data[at + 8 + length:at + 12 + length])[0] == zlib.crc32(kind + body)
+        if kind == b'IHDR':
+            size = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    width, height = size[0], size[1]
+    assert size[2:] == (8, 6, 0, 0, 0)
+    raw = zlib.decompress(idat)
+    rows = [raw[r * (1 + 4 * width):(r + 1) * (1 + 4 * width)] for r in range(height)]
+    assert all(row[0] == 0 for row in rows)
+    return width, height, [row[1:] for row in rows]
+def icon_pixels(path):
+    data = open(path, 'rb').read()
+    count = struct.unpack('<H', data[4:6])[0]
+    entries = [struct.unpack('<BBBBHHII', data[6 + 16 * i:22 + 16 * i]) for i in range(count)]
+    entry = max((e for e in entries if e[5] == 32), key=lambda e: e[0] or 256)
+    image = data[entry[7]:entry[7] + entry[6]]
+    header, width, height = struct.unpack('<Iii', image[:12])
+    height //= 2
+    pixels = image[header:header + width * height * 4]
+    rows = []
+    for r in range(height):
+        row = pixels[(height - 1 - r) * width * 4:(height - r) * width * 4]
+        rows.append(b''.join(bytes((row[i + 2], row[i + 1], row[i], row[i + 3])) for i in range(0, len(row), 4)))
+    return width, height, rows
+for png, ico in (('apps/kestrin-startgame.png', '127.ico'), ('mimetypes/kestrin-layout.png', '128.ico')):
+    assert png_pixels(folder + '/' + png) == icon_pixels(resources + '/' + ico), png
+PY
+
 # The desktop's view of the files the registration wrote.
 if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
   # Not empty: an empty file is plain text whatever its name.
