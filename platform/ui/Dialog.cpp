@@ -191,7 +191,9 @@ int CDialog::DoModal() {
         FromHandle(owner)->EnableWindow(TRUE);
     }
     if (CWnd* dialog = FromHandle(self)) {
-        static_cast<CDialog*>(dialog)->m_modal = ModalState::None;
+        if (auto* modal = dynamic_cast<CDialog*>(dialog)) {
+            modal->m_modal = ModalState::None;
+        }
         if (IsWindow(owner)) {
             FromHandle(owner)->SetActiveWindow();
         }

@@ -488,3 +488,48 @@ TEST_F(DialogTest, TheHostedEditShowsTheDialogsFont) {
 }
 
 } // namespace
+
+namespace {
+
+// A dialog that frees itself once its window is gone; `freed` says when.
+class SelfDeletingDialog : public CDialog {
+public:
+    SelfDeletingDialog(UINT id, bool* freed, bool destroyOnOk)
+        : CDialog(id), m_freed(freed), m_destroyOnOk(destroyOnOk) {}
+    ~SelfDeletingDialog() override { *m_freed = true; }
+
+protected:
+    void OnOK() override {
+        if (m_destroyOnOk) {
+            DestroyWindow(); // the object is gone when this returns
+            return;
+        }
+        CDialog::OnOK();
+    }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    bool* m_freed;
+    bool m_destroyOnOk;
+};
+
+TEST_F(DialogTest, ADialogThatFreesItselfIsNotTouchedAfterItsWindowGoes) {
+    // Modal: the loop's end destroys the window, and DoModal returns its result without the
+    // object.
+    bool freed = false;
+    auto* modal = new SelfDeletingDialog(kButtons, &freed, false);
+    harness.WhenIdle([&] { Press(VK_RETURN); });
+    EXPECT_EQ(modal->DoModal(), IDOK);
+    EXPECT_TRUE(freed);
+
+    // Modeless: Enter reaches an OnOK that destroys the window and with it the object.
+    freed = false;
+    auto* modeless = new SelfDeletingDialog(kButtons, &freed, true);
+    ASSERT_TRUE(modeless->Create(kButtons));
+    modeless->ShowWindow(SW_SHOW);
+    harness.PumpUntilIdle();
+    harness.KeyPress(VK_RETURN);
+    EXPECT_TRUE(freed);
+}
+
+} // namespace
