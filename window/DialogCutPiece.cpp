@@ -9,6 +9,12 @@
 
 CDialogCutPiece::CDialogCutPiece(CWnd* parent) : CDialog(IDD, parent) {}
 
+CDialogCutPiece::~CDialogCutPiece() {
+    if (GetSafeHwnd() != 0) {
+        DestroyWindow();
+    }
+}
+
 void CDialogCutPiece::Show(int show) {
     m_bModal = false;
     if (GetSafeHwnd() == 0 && !Create(IDD, nullptr)) {

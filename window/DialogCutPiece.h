@@ -16,6 +16,8 @@ public:
 
     // The caller passes no parent: the window is a top-level window of its own.
     explicit CDialogCutPiece(CWnd* parent = nullptr);
+    // Destroys a window that still exists while the rich edit's object is still there.
+    ~CDialogCutPiece() override;
 
     // Leaves the modal state; makes the window without a parent when there is none; 1 shows it,
     // 0 hides it, any other value only makes it.

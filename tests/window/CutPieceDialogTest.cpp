@@ -280,6 +280,31 @@ TEST_F(CutPieceWindowTest, TheCloseBoxHidesEnterDestroysAndTheNextRequestMakesAN
     EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|[back1] ");
 }
 
+TEST_F(CutPieceWindowTest, ShowMakesTheWindowOnceAndShowsOrHidesIt) {
+    struct Step {
+        int show;
+        bool visible;
+    };
+    const Step steps[] = {{2, false}, {1, true}, {2, true}, {0, false}, {1, true}};
+    auto dialog = std::make_unique<CDialogCutPiece>();
+    EXPECT_TRUE(dialog->IsModal());
+    dialog->Show(steps[0].show);
+    const HWND window = dialog->GetSafeHwnd();
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(dialog->IsModal());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.show);
+        dialog->Show(step.show);
+        EXPECT_EQ(dialog->GetSafeHwnd(), window);
+        EXPECT_EQ(dialog->IsWindowVisible() != FALSE, step.visible);
+    }
+    // An object deleted with its window takes the window along.
+    const HWND text = dialog->GetRichEdit().GetSafeHwnd();
+    dialog.reset();
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindow(text));
+}
+
 TEST_F(CutPieceWindowTest, TheTeardownDestroysTheWindowBeforeItsObject) {
     table.Board()->ShowCutPieceDialog();
     const HWND window = Dialog()->GetSafeHwnd();
