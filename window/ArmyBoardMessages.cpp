@@ -19,6 +19,9 @@
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
 #include "window/DialogInformation.h"
+#include "window/DialogPeace.h"
+#include "window/DialogScore.h"
+#include "window/DialogSet.h"
 #include "window/DialogTest.h"
 #include "window/GameCloseDialog.h"
 
@@ -91,11 +94,23 @@ void CArmyBoardWindow::ShowLeaveDialog() {
     leave->ShowModeless();
 }
 
-// The round's dialogs (draw answer, score, options) come with their own classes; until a build
-// has them, the board goes on without showing them.
-void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char*) {}
-void CArmyBoardWindow::ShowScore(const ScoreRecord&) {}
-void CArmyBoardWindow::ShowOptions() {}
+void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char* text) {
+    auto* dialog = new CDialogPeace();
+    dialog->SetRequestMode(false);
+    dialog->SetText(text);
+    dialog->ShowModeless(); // the dialog belongs to its window from here on
+}
+
+void CArmyBoardWindow::ShowScore(const ScoreRecord& score) {
+    auto* dialog = new CDialogScore();
+    dialog->m_score = score;
+    dialog->ShowModeless();
+}
+
+void CArmyBoardWindow::ShowOptions() {
+    CDialogSet dialog;
+    dialog.DoModal();
+}
 
 void CArmyBoardWindow::OnGameMessage(const MessageHeader& header,
                                      std::span<const std::uint8_t> body) {

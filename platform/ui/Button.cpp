@@ -318,6 +318,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         Paint();
         return 0;
+    case WM_NCHITTEST:
+        // A group box frames other controls: a press inside it reaches the control beneath.
+        return groupBox ? HTTRANSPARENT : CWnd::DefWindowProc(message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (groupBox) {
