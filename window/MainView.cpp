@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiplusGraphics.h"
 #include "platform/gdi/WindowDC.h"
 #include "window/ArmyBoardImp.h"
+#include "window/ButtonBoardImp.h"
 #include "window/MainFrame.h"
 
 #include <algorithm>
@@ -109,7 +110,10 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
         frame->AddReceiver(GetSafeHwnd());
     }
     m_pBoardImp = std::make_unique<CArmyBoardImp>();
-    // Here the button bar is made and registered.
+    m_pButtonBoardImp = std::make_unique<CButtonBoardImp>();
+    if (m_pButtonBoardImp->Create(this, this) && frame != nullptr) {
+        frame->AddReceiver(m_pButtonBoardImp->GetHwnd());
+    }
     if (m_pBoardImp->Create(this, this) && frame != nullptr) {
         frame->AddReceiver(m_pBoardImp->GetHwnd());
     }
@@ -193,7 +197,10 @@ void CMainView::OnSize(UINT type, int cx, int cy) {
                                  static_cast<std::int16_t>(r.right - r.left),
                                  static_cast<std::int16_t>(r.bottom - r.top), SWP_NOZORDER);
     }
-    // The button bar is placed at its skin rectangle here as it joins the view.
+    if (m_pButtonBoardImp && m_pButtonBoardImp->GetHwnd() != 0) {
+        const RECT& r = skin->m_rcButtonBoard;
+        m_pButtonBoardImp->Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
 }
 
 void CMainView::ResetSeatStates() {

@@ -21,6 +21,7 @@
 #include <memory>
 
 class CArmyBoardImp;
+class CButtonBoardImp;
 class CBaseChatView;
 class CDC;
 class CMainFrame;
@@ -84,6 +85,7 @@ public:
     bool MagicEnabled() const { return m_bMagicEnabled != 0; }
     // The board pane; nullptr before the view's creation.
     CArmyBoardImp* GetBoardImp() const { return m_pBoardImp.get(); }
+    CButtonBoardImp* GetButtonBoardImp() const { return m_pButtonBoardImp.get(); }
 
     // The square the marker covers at a phase, centred on the marker rectangle of a label; and
     // the largest one over all phases united with the rectangle (what a repaint must cover).
@@ -128,6 +130,7 @@ private:
 
     CFont m_font;
     std::unique_ptr<CArmyBoardImp> m_pBoardImp;
+    std::unique_ptr<CButtonBoardImp> m_pButtonBoardImp;
     CImageHolder m_imgMarker;
     CImageHolder m_imgAction;
     PlayerInfo m_topPlayerInfo;

@@ -17,6 +17,7 @@
 #include "social/BaseChatView.h"
 #include "social/BaseGameinfoView.h"
 #include "social/SocialPanes.h"
+#include "window/ButtonBoardImp.h"
 #include "window/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ protected:
         return *dynamic_cast<CBaseGameinfoView*>(frame.GetMainView().GetInfoView());
     }
     std::vector<HWND> ExpectedReceivers() {
-        return {frame.GetMainView().GetSafeHwnd(), ChatView().GetSafeHwnd(),
+        return {frame.GetMainView().GetSafeHwnd(),
+                frame.GetMainView().GetButtonBoardImp()->GetHwnd(), ChatView().GetSafeHwnd(),
                 InfoView().GetSafeHwnd()};
     }
     void TearDown() override {

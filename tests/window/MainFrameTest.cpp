@@ -34,7 +34,9 @@ TEST(MainFrame, BroadcastsToItsReceiversInRegistrationOrder) {
 }
 
 #include "MainWindowFixture.h"
+
 #include "window/ArmyBoardImp.h"
+#include "window/ButtonBoardImp.h"
 #include "window/GameCloseDialog.h"
 
 namespace {
@@ -97,11 +99,13 @@ TEST_F(MainWindowTest, SocketControlHostIsMadeBeforeTheView) {
     EXPECT_TRUE(rect.IsRectEmpty());
     // Handles grow with every window made.
     EXPECT_LT(host->GetSafeHwnd(), View().GetSafeHwnd());
-    // The view is the first window to take game messages, the board's window comes after it.
-    ASSERT_EQ(m_frame->Receivers().size(), 2u);
+    // The view is the first window to take game messages, then the button bar, then the board.
+    ASSERT_EQ(m_frame->Receivers().size(), 3u);
     EXPECT_EQ(m_frame->Receivers()[0], View().GetSafeHwnd());
+    ASSERT_NE(View().GetButtonBoardImp(), nullptr);
+    EXPECT_EQ(m_frame->Receivers()[1], View().GetButtonBoardImp()->GetHwnd());
     ASSERT_NE(View().GetBoardImp(), nullptr);
-    EXPECT_EQ(m_frame->Receivers()[1], View().GetBoardImp()->GetHwnd());
+    EXPECT_EQ(m_frame->Receivers()[2], View().GetBoardImp()->GetHwnd());
     CRect board;
     CWnd::FromHandle(View().GetBoardImp()->GetHwnd())->GetWindowRect(&board);
     EXPECT_EQ(board, CRect(GetSkin()->m_rcChessBoard));

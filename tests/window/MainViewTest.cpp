@@ -132,7 +132,10 @@ TEST_F(MainWindowTest, NoLabelIsDrawnWithoutTheUsersOwnPlayer) {
     EXPECT_TRUE(
         m_text.lines.empty() ||
         std::all_of(m_text.lines.begin(), m_text.lines.end(), [](const RecordingText::Line& line) {
-            return line.text == u"Lanvik军旗"; // the window title only
+            // The window title and the button bar's captions only.
+            return line.text == u"Lanvik军旗" || line.text == u"加载布局" ||
+                   line.text == u"新建布局" || line.text == u"保存布局" || line.text == u"上一步" ||
+                   line.text == u"下一步";
         }));
 }
 
