@@ -17,8 +17,13 @@ void CMyRichEdit::AppendText(LPCTSTR text) {
     for (;;) {
         const auto byte = static_cast<unsigned char>(*at);
         if (byte == '\0' || byte == '\n') {
-            if (at != pieceStart) {
-                ReplaceSel(std::string(pieceStart, at).c_str());
+            // A CR just before the newline belongs to the line break, which is inserted whole.
+            const char* pieceEnd = at;
+            if (byte == '\n' && pieceEnd != pieceStart && pieceEnd[-1] == '\r') {
+                --pieceEnd;
+            }
+            if (pieceEnd != pieceStart) {
+                ReplaceSel(std::string(pieceStart, pieceEnd).c_str());
             }
             if (byte == '\0') {
                 return;

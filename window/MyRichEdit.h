@@ -7,8 +7,8 @@
 
 class CMyRichEdit : public CRichEditCtrl {
 public:
-    // Appends the GBK text at the end, line by line: each "\n" ends a line and becomes "\r\n"
-    // (so a "\r\n" of the text arrives as its "\r" and a new "\r\n"). A two-byte character is
+    // Appends the GBK text at the end, line by line: each "\n", or "\r\n", ends a line and is
+    // inserted as one "\r\n". A two-byte character is
     // taken whole, so its trail byte is never taken for a newline; a lead byte just before the
     // terminating zero ends the text. Nothing for nullptr or without a window.
     void AppendText(LPCTSTR text);

@@ -94,7 +94,7 @@ TEST_F(RichEditAppendTest, AppendsAtTheEndLineByLine) {
         {"a newline becomes a break", {"ab\ncd"}, "ab|cd"},
         {"a CR LF arrives as its CR and a new break",
          {"[没有被吃棋子纪录]\r\n"},
-         "[没有被吃棋子纪录]||"},
+         "[没有被吃棋子纪录]|"},
         {"nothing but newlines", {"\n\n"}, "||"},
         {"each call appends at the end", {"第1", "回合\n", " "}, "第1回合| "},
         {"an empty text adds nothing", {"ab", ""}, "ab"},
@@ -203,7 +203,7 @@ TEST_F(CutPieceWindowTest, OpensInTheTopRightCornerReadOnlyWithNothingTakenYet) 
     dialog->GetWindowRect(&window);
     EXPECT_EQ(window.right, 1024);
     EXPECT_EQ(window.top, 0);
-    EXPECT_EQ(Shown(), "[没有被吃棋子纪录]||");
+    EXPECT_EQ(Shown(), "[没有被吃棋子纪录]|");
     EXPECT_TRUE(dialog->GetRichEdit().Content()->IsReadOnly());
     EXPECT_NE(dialog->GetRichEdit().GetStyle() & ES_READONLY, 0u);
 }
@@ -211,16 +211,16 @@ TEST_F(CutPieceWindowTest, OpensInTheTopRightCornerReadOnlyWithNothingTakenYet) 
 TEST_F(CutPieceWindowTest, EveryMoveRewritesTheRoundsInOrderEachPictureWithItsBlank) {
     table.Board()->ShowCutPieceDialog();
     Move(0, FIGHT_PLAIN, 611, 610, 1);
-    EXPECT_EQ(Shown(), "[没有被吃棋子纪录]||") << "a round without captures has no heading";
+    EXPECT_EQ(Shown(), "[没有被吃棋子纪录]|") << "a round without captures has no heading";
     Move(1, FIGHT_PLAIN, 1005, 1006, 1);
     // Both removed: the user's own piece face up, Bob's face down as his back.
     Move(0, FIGHT_BOTH_REMOVED, 610, 805, 2);
-    const std::string heading = "[如下是各方被吃掉棋子纪录]||";
-    EXPECT_EQ(Shown(), heading + "||第2回合被吃掉棋子:||[5/0] [back1] ");
+    const std::string heading = "[如下是各方被吃掉棋子纪录]|";
+    EXPECT_EQ(Shown(), heading + "|第2回合被吃掉棋子:|[5/0] [back1] ");
     Move(1, FIGHT_DEFENDER_WINS, 1006, 901, 2);
     Move(0, FIGHT_DEFENDER_WINS, 901, 1004, 3);
-    EXPECT_EQ(Shown(), heading + "||第2回合被吃掉棋子:||[5/0] [back1] [back1] " +
-                           "||第3回合被吃掉棋子:||[5/0] ");
+    EXPECT_EQ(Shown(), heading + "|第2回合被吃掉棋子:|[5/0] [back1] [back1] " +
+                           "|第3回合被吃掉棋子:|[5/0] ");
     EXPECT_TRUE(Dialog()->GetRichEdit().Content()->IsReadOnly());
 }
 
@@ -236,11 +236,11 @@ TEST_F(CutPieceWindowTest, APieceWithoutAPictureOrWhosePictureFailsIsLeftOutWith
     backs.erase(1);
     table.Board()->ShowCutPieceDialog();
     Move(0, FIGHT_BOTH_REMOVED, 611, 805, 1);
-    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||||第1回合被吃掉棋子:||");
+    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|");
     front = goodFront;
     backs[1] = back;
     Dialog()->Refresh();
-    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||||第1回合被吃掉棋子:||[5/0] [back1] ");
+    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|[5/0] [back1] ");
 }
 
 TEST_F(CutPieceWindowTest, TheCloseBoxHidesEnterDestroysAndTheNextRequestMakesANewOne) {
@@ -254,7 +254,7 @@ TEST_F(CutPieceWindowTest, TheCloseBoxHidesEnterDestroysAndTheNextRequestMakesAN
     EXPECT_TRUE(::IsWindow(firstWindow));
 
     Move(0, FIGHT_ATTACKER_WINS, 611, 805, 1);
-    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||||第1回合被吃掉棋子:||[back1] ")
+    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|[back1] ")
         << "a hidden window is refreshed too";
     table.Board()->ShowCutPieceDialog();
     EXPECT_EQ(Dialog(), first) << "shown again, the same window";
@@ -273,7 +273,7 @@ TEST_F(CutPieceWindowTest, TheCloseBoxHidesEnterDestroysAndTheNextRequestMakesAN
     table.Board()->ShowCutPieceDialog();
     ASSERT_NE(Dialog()->GetSafeHwnd(), 0u);
     EXPECT_TRUE(Dialog()->IsWindowVisible());
-    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||||第1回合被吃掉棋子:||[back1] ");
+    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|[back1] ");
 }
 
 TEST_F(CutPieceWindowTest, TheTeardownDestroysTheWindowBeforeItsObject) {
