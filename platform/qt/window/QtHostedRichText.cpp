@@ -8,7 +8,6 @@
 #include "platform/window/Messages.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -18,27 +17,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace {
-
-QFont FontOf(const HostedListFont& description) {
-    QFont font(QString::fromStdString(GbkToUtf8(description.face)));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(description.weight, 100, 900)));
-    const int requested = description.height == 0 ? 12 : std::abs(description.height);
-    font.setPixelSize(requested);
-    // A positive height is the whole cell: the largest pixel size whose line still fits it.
-    if (description.height > 0) {
-        for (int size = requested; size > 1; --size) {
-            font.setPixelSize(size);
-            if (QFontMetrics(font).height() <= requested) {
-                break;
-            }
-        }
-    }
-    return font;
-}
 
 class RichTextView final : public QTextBrowser {
 public:
@@ -140,7 +119,7 @@ public:
     }
     void SetFont(const HostedListFont& font) override {
         if (m_view) {
-            m_view->document()->setDefaultFont(FontOf(font));
+            m_view->document()->setDefaultFont(HostedFontOf(font));
         }
     }
 
