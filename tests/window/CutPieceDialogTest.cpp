@@ -261,8 +261,12 @@ TEST_F(CutPieceWindowTest, TheCloseBoxHidesEnterDestroysAndTheNextRequestMakesAN
     EXPECT_EQ(first->GetSafeHwnd(), firstWindow);
     EXPECT_TRUE(first->IsWindowVisible());
 
-    // Enter in the text: the window goes, the object stays until the next request.
+    // Typing changes nothing; Enter in the text: the window goes, the object stays until the
+    // next request.
     table.harness.Click(first->GetRichEdit().GetSafeHwnd(), POINT{5, 5});
+    table.harness.TypeText("abc");
+    table.harness.KeyPress('X');
+    EXPECT_EQ(Shown(), "[如下是各方被吃掉棋子纪录]||第1回合被吃掉棋子:|[back1] ");
     table.harness.KeyPress(VK_RETURN);
     table.harness.PumpUntilIdle();
     EXPECT_FALSE(::IsWindow(firstWindow));

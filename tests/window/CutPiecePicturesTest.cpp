@@ -89,6 +89,13 @@ TEST(CutPiecePictures, TheTakenPiecesShowAsTheirPicturesOnDarkGrey) {
     EXPECT_EQ(backs[0].y(), backs[1].y());
     EXPECT_GT(backs[0].x(), fronts[0].x() + front->surface->Width());
     EXPECT_GT(backs[1].x(), backs[0].x() + back->surface->Width());
+
+    // Enter in the Qt text closes the window, as the layer's dialog keys have it.
+    const HWND shownWindow = dialog->GetSafeHwnd();
+    table.harness.Click(dialog->GetRichEdit().GetSafeHwnd(), POINT{10, 100});
+    table.harness.KeyPress(VK_RETURN);
+    table.harness.PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(shownWindow));
     table.Close();
 }
 
