@@ -2,6 +2,8 @@
 // and their consequences, draw offers, shown pieces, the score and the catch-up.
 #include "window/ArmyBoardWindow.h"
 
+#include "window/DialogCutPiece.h"
+
 #include "app/GameOptions.h"
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
@@ -291,6 +293,8 @@ void CArmyBoardWindow::OnMove(std::span<const std::uint8_t> body) {
     }
     Redraw();
     CheckNoMovablePiece(record);
+    if (m_pCutPiece && m_pCutPiece->GetSafeHwnd())
+        m_pCutPiece->Refresh();
 }
 
 void CArmyBoardWindow::SendGameEnd(std::int16_t hasWinner, std::int16_t winnerSeat) {

@@ -15,6 +15,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/WindowDC.h"
+#include "window/DialogCutPiece.h"
 #include "window/GameStyle.h"
 
 CArmyBoardWindow::CArmyBoardWindow()
@@ -26,6 +27,9 @@ CArmyBoardWindow::~CArmyBoardWindow() {
     if (m_pTip && m_pTip->GetSafeHwnd())
         m_pTip->DestroyWindow();
     m_pTip.reset();
+    if (m_pCutPiece && m_pCutPiece->GetSafeHwnd())
+        m_pCutPiece->DestroyWindow();
+    m_pCutPiece.reset();
     if (GetSafeHwnd())
         DestroyWindow();
     for (auto& entry : m_mapTrailIcon)
@@ -145,6 +149,16 @@ void CArmyBoardWindow::ReplayForward() {
 void CArmyBoardWindow::ReplayBack() {
     CSingletonGameParas::getDiagram()->StepBack(m_vecSelection);
     Redraw();
+}
+
+void CArmyBoardWindow::ShowCutPieceDialog() {
+    if (!m_pCutPiece || m_pCutPiece->GetSafeHwnd() == 0) {
+        // The old object goes before the new one is made, window and all.
+        m_pCutPiece.reset();
+        m_pCutPiece = std::make_unique<CDialogCutPiece>();
+    }
+    m_pCutPiece->Show(1);
+    m_pCutPiece->Refresh();
 }
 
 BOOL CArmyBoardWindow::OnEraseBkgnd(CDC*) {

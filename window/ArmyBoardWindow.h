@@ -26,12 +26,14 @@
 #include <span>
 #include <vector>
 
+class CDialogCutPiece;
 struct ScoreRecord;
 
 class CArmyBoardWindow : public CArmyBoard {
 public:
     CArmyBoardWindow();
-    // Destroys the tip bubble's window and its object, then the board's own window.
+    // Destroys the tip bubble's and the captured-pieces windows, each before its object, then the
+    // board's own window.
     ~CArmyBoardWindow() override;
 
     // The control id of the board window among the main view's children.
@@ -91,6 +93,11 @@ public:
     // The board model's replay by one step, the selection list refilled, then a repaint.
     void ReplayForward();
     void ReplayBack();
+    // Opens the captured-pieces window: a new object with its window (modeless, no parent) when
+    // the board holds none or the one it holds has no window (that old object goes first), then
+    // shows it and rebuilds its text.
+    void ShowCutPieceDialog();
+    CDialogCutPiece* GetCutPieceDialog() const { return m_pCutPiece.get(); }
 
     // ---- round state
     // Clears the blink and layout-accepted flags, the point lists, the picked and hover-target
@@ -194,6 +201,7 @@ private:
 
     TipRecord m_tipRecord;
     std::unique_ptr<CTipToolWnd> m_pTip;
+    std::unique_ptr<CDialogCutPiece> m_pCutPiece;
     // The trail's icons, decoded once.
     std::map<int, HICON> m_mapTrailIcon;
     // The paint's memory bitmap, kept while the board size stays.

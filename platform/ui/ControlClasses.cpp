@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/Static.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ std::map<std::string, ControlFactory>& Classes() {
         {"button", [] { return std::unique_ptr<CWnd>(std::make_unique<CButton>()); }},
         {"edit", [] { return std::unique_ptr<CWnd>(std::make_unique<CEdit>()); }},
         {"syslistview32", [] { return std::unique_ptr<CWnd>(std::make_unique<CListCtrl>()); }},
+        {"richedit", [] { return std::unique_ptr<CWnd>(std::make_unique<CRichEditCtrl>()); }},
     };
     return classes;
 }

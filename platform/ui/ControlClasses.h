@@ -1,8 +1,9 @@
 #pragma once
 // The control classes that dialog templates name, by class name: each makes the window object a
 // dialog creates for a control of that class. "STATIC" (CStatic), "BUTTON" (CButton), "EDIT"
-// (CEdit) and "SysListView32" (CListCtrl) are there from the start; other controls register
-// their class (names compare without case). The dialog owns the objects it makes.
+// (CEdit), "SysListView32" (CListCtrl) and "RICHEDIT" (CRichEditCtrl) are there from the start;
+// other controls register their class (names compare without case). The dialog owns the objects it
+// makes.
 
 #include "platform/window/Wnd.h"
 

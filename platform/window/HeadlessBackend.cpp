@@ -75,6 +75,9 @@ HeadlessBackend::HeadlessBackend(SIZE screen) : m_screen(screen) {
     m_hostedKinds[HostedKind::WebView] = [](const HostedControlSpec& request) {
         return std::make_unique<WebView>(request.window);
     };
+    m_hostedKinds[HostedKind::RichText] = [](const HostedControlSpec&) {
+        return std::make_unique<RichText>();
+    };
 }
 
 std::string HeadlessBackend::Chat::Utf8ToGbkText(std::string_view utf8) {

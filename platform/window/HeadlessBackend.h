@@ -9,6 +9,7 @@
 #include "platform/window/HostedEdit.h"
 #include "platform/window/HostedListView.h"
 #include "platform/window/HostedPersonList.h"
+#include "platform/window/HostedRichText.h"
 #include "platform/window/HostedToolTip.h"
 #include "platform/window/HostedWebView.h"
 #include "platform/window/Messages.h"
@@ -168,6 +169,21 @@ public:
         HWND m_window;
         ChatControlModel m_model;
     };
+    // The headless rich text: the model as the user would read it, and the font.
+    class RichText final : public Hosted<IHostedRichText> {
+    public:
+        RichText() { record.kind = HostedKind::RichText; }
+        RichTextModel& Model() override { return m_model; }
+        void ModelChanged() override { ++m_changes; }
+        void SetFont(const HostedListFont& font) override { m_font = font; }
+        const HostedListFont& Font() const { return m_font; }
+        int Changes() const { return m_changes; }
+
+    private:
+        RichTextModel m_model;
+        HostedListFont m_font;
+        int m_changes = 0;
+    };
     // The headless person list: the table as the user would read it.
     class PersonList final : public Hosted<IHostedPersonList> {
     public:
@@ -238,6 +254,9 @@ public:
         return dynamic_cast<ListView*>(HostedControl(window));
     }
     Chat* HostedChat(HWND window) const { return dynamic_cast<Chat*>(HostedControl(window)); }
+    RichText* HostedRichText(HWND window) const {
+        return dynamic_cast<RichText*>(HostedControl(window));
+    }
     PersonList* HostedPersonList(HWND window) const {
         return dynamic_cast<PersonList*>(HostedControl(window));
     }

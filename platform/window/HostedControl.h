@@ -42,6 +42,7 @@ enum class HostedKind {
     Chat,       // platform/window/HostedChat.h
     PersonList, // platform/window/HostedPersonList.h
     WebView,    // platform/window/HostedWebView.h
+    RichText,   // platform/window/HostedRichText.h
 };
 
 // A notification code of ReportHostedNotification. Each kind reads only its own codes.

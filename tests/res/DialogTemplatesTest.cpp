@@ -10,9 +10,11 @@
 #include "platform/testing/HeadlessWindowHarness.h"
 #include "platform/testing/RecordingDebugOutput.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ControlClasses.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/RichEditCtrl.h"
 #include "platform/ui/Static.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +169,15 @@ TEST_F(BuiltDialogs, EachTemplateBuildsWithItsIdsStylesAndPixelRectangles) {
 }
 
 TEST_F(BuiltDialogs, ATemplateWithAClassNotRegisteredMakesNoWindow) {
-    // The captured pieces' rich text control comes with its own class later.
+    // The captured pieces' template without its rich text class.
+    RegisterControlClass("RICHEDIT", {});
+    struct Restore {
+        ~Restore() {
+            RegisterControlClass("RICHEDIT", [] {
+                return std::unique_ptr<CWnd>(std::make_unique<CRichEditCtrl>());
+            });
+        }
+    } restore;
     CRecordingDebugOutput debug;
     const std::size_t windows = HeadlessWindowHarness::DescribeWindowTree().size();
     CDialog modeless;

@@ -7,6 +7,7 @@
 #include "platform/qt/window/QtHostedEdit.h"
 #include "platform/qt/window/QtHostedListView.h"
 #include "platform/qt/window/QtHostedPersonList.h"
+#include "platform/qt/window/QtHostedRichText.h"
 #include "platform/qt/window/QtHostedToolTip.h"
 #include "platform/window/WindowSystem.h"
 
@@ -24,6 +25,7 @@ QtWindowBackend::QtWindowBackend() {
     m_hostedKinds[HostedKind::ListView] = CreateQtHostedListView;
     m_hostedKinds[HostedKind::Chat] = CreateQtHostedChat;
     m_hostedKinds[HostedKind::PersonList] = CreateQtHostedPersonList;
+    m_hostedKinds[HostedKind::RichText] = CreateQtHostedRichText;
 }
 
 void QtWindowBackend::RegisterHostedKind(HostedKind kind, HostedFactory factory) {
