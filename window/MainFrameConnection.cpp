@@ -305,6 +305,8 @@ CMainFrame::TableOutcome CMainFrame::HandleTableMessage(std::uint32_t type,
             break;
         }
         const std::uint32_t userId = static_cast<std::uint32_t>(result->userId);
+        // Nothing may reconnect and log in again under the confirmation.
+        killTimers();
         // The confirmation comes first: once the table has ended the window may close at any
         // time, and the dialog must not outlive its owner.
         ending([this, userId] {

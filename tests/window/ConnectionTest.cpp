@@ -75,6 +75,21 @@ struct ChatLine {
     bool operator==(const ChatLine&) const = default;
 };
 
+// Boxes that stay "open" while a step runs, as a modal box lets timers fire meanwhile.
+class BoxesWithStep final : public IMessageBoxService {
+public:
+    BoxesWithStep() { SetMessageBoxService(this); }
+    ~BoxesWithStep() override { SetMessageBoxService(nullptr); }
+    int Show(HWND, const std::string& text, const std::string&, UINT) override {
+        texts.push_back(text);
+        if (whileOpen)
+            whileOpen();
+        return IDOK;
+    }
+    std::vector<std::string> texts;
+    std::function<void()> whileOpen;
+};
+
 constexpr const char* failLine = "没能成功连上游戏服务器！！";
 constexpr const char* retryLine = "正在断线重连，请稍后……";
 constexpr std::uint32_t myId = 10;
@@ -177,7 +192,26 @@ protected:
         });
     }
 
+    // Runs `step` inside the modal box, notice or confirmation that opens next, then closes it.
+    void WhileTheNextDialogIsOpen(std::function<void()> step) {
+        m_dialogStep = step;
+        m_stepBoxes.whileOpen = step;
+    }
+    void ArmDialogCloser() {
+        m_harness.WhenIdle([this] {
+            auto* dialog = dynamic_cast<CSkinnedDialog*>(CWnd::GetActiveWindow());
+            ASSERT_TRUE(dialog != nullptr && dialog->IsModal());
+            dialogTexts.push_back(dialog->GetText());
+            if (m_dialogStep)
+                m_dialogStep();
+            dialog->EndDialog(IDOK);
+        });
+    }
+
     std::vector<std::string> calls;
+    std::vector<std::string> dialogTexts;
+    std::function<void()> m_dialogStep;
+    BoxesWithStep m_stepBoxes;
     std::vector<ChatLine> chat;
     SocketDouble* socket = nullptr;
     std::vector<SeenMessage> m_seen;
@@ -263,7 +297,7 @@ TEST_F(ConnectionTest, WithoutTheUsersOwnRecordNoLoginAndTheTableEnds) {
     Open();
     m_frame->ConnectGameServer();
     socket->events.OnSockConnect(1);
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"无法获得用户号！"}));
+    EXPECT_EQ(m_stepBoxes.texts, (std::vector<std::string>{"无法获得用户号！"}));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Send 3001"), 0);
     EXPECT_TRUE(m_frame->IsCloseAllowed());
 }
@@ -327,7 +361,7 @@ TEST_F(ConnectionTest, ABadDigestIsShownWithTypeAndLengthAndTheMessageStillHandl
     OpenLoggedIn();
     Feed(ServerHeader(650, 2, true));
     Feed({4, 2});
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"信息传输错误！type=650,length=2\n"}));
+    EXPECT_EQ(m_stepBoxes.texts, (std::vector<std::string>{"信息传输错误！type=650,length=2\n"}));
     EXPECT_EQ(SeenTypes(), (std::vector<std::int16_t>{650}));
     EXPECT_EQ(calls, (std::vector<std::string>{"Read 2", "Read 32"}));
 }
@@ -372,5 +406,382 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ShortBody", ServerHeader(650, 8), {1, 2, 3}},
                       BrokenCase{"LongBody", ServerHeader(650, 8), std::vector<std::uint8_t>(9)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Table-level messages ------------------------------------------------------------------
+
+template <class Record> std::vector<std::uint8_t> Body(const Record& record) {
+    return WireOf(record);
+}
+
+void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(u >> (24 - 8 * i));
+}
+
+// The server's records that the client only reads, in their wire form.
+std::vector<std::uint8_t> LoginResult(std::int16_t result, std::int32_t userId) {
+    std::vector<std::uint8_t> bytes(12, 0);
+    bytes[3] = static_cast<std::uint8_t>(result);
+    PutInt32(bytes, 8, userId);
+    return bytes;
+}
+std::vector<std::uint8_t> QuitWarning(std::int32_t userId) {
+    std::vector<std::uint8_t> bytes(12, 0);
+    PutInt32(bytes, 4, userId);
+    return bytes;
+}
+
+struct TableCase {
+    const char* name;
+    std::uint16_t type;
+    std::vector<std::uint8_t> body;
+    bool modalDialog;               // a notice or confirmation opens
+    std::vector<std::string> texts; // of boxes and dialogs, in order
+    std::vector<std::int16_t> seen; // broadcast
+    bool ends;
+    bool readsOn;
+    std::int16_t role = ROLE_PLAYER;
+    std::int16_t gameState = 2;
+};
+
+class TableMessages : public ConnectionTest, public ::testing::WithParamInterface<TableCase> {};
+
+TEST_P(TableMessages, EndBroadcastTextsAndRole) {
+    const TableCase& c = GetParam();
+    OpenLoggedIn();
+    GameState = 2;
+    // Whatever the timers would do while a box or notice is open happens now.
+    std::size_t resetsWhileOpen = 0;
+    WhileTheNextDialogIsOpen([&] {
+        m_harness.Advance(200000);
+        resetsWhileOpen = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "Reset"));
+    });
+    if (c.modalDialog)
+        ArmDialogCloser();
+    Receive(c.type, c.body);
+    std::vector<std::string> texts = m_stepBoxes.texts;
+    texts.insert(texts.end(), dialogTexts.begin(), dialogTexts.end());
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(SeenTypes(), c.seen);
+    EXPECT_EQ(m_frame->IsCloseAllowed(), c.ends);
+    EXPECT_EQ(calls.size() >= 2 && calls[1] == "Read 32", c.readsOn)
+        << ::testing::PrintToString(calls);
+    EXPECT_EQ(PlayerRole, c.role);
+    EXPECT_EQ(GameState, c.gameState);
+    if (c.ends) {
+        // The table's end leaves no timer to reconnect with, neither under its box nor after.
+        EXPECT_EQ(resetsWhileOpen, 0u);
+        m_harness.Advance(600000);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Reset"), 0);
+    }
+}
+
+const std::int32_t me = static_cast<std::int32_t>(myId);
+const std::vector<std::int16_t> none;
+
+INSTANTIATE_TEST_SUITE_P(Connection, TableMessages,
+                         ::testing::Values(TableCase{"LeaveForced",
+                                                     MSG_LEAVE,
+                                                     Body(UserStatusBody{3, 0, 1}),
+                                                     true,
+                                                     {"用户“rival”强行退出,游戏结束!"},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"LeaveDisbanded",
+                                                     MSG_LEAVE,
+                                                     Body(UserStatusBody{3, 0, 6}),
+                                                     true,
+                                                     {"本局游戏被解散，游戏结束!"},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"LeaveReason3",
+                                                     MSG_LEAVE,
+                                                     Body(UserStatusBody{me, 1, 3}),
+                                                     true,
+                                                     {"游戏结束！"},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"LeaveReason99",
+                                                     MSG_LEAVE,
+                                                     Body(UserStatusBody{me, 1, 99}),
+                                                     true,
+                                                     {"游戏结束！"},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"LeaveOfSomeoneUnknown",
+                                                     MSG_LEAVE,
+                                                     Body(UserStatusBody{77, 1, 1}),
+                                                     false,
+                                                     {},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"Kicked",
+                                                     MSG_KICKED,
+                                                     {0},
+                                                     false,
+                                                     {"你的账号已经在别处登陆了,关闭游戏"},
+                                                     none,
+                                                     true,
+                                                     false,
+                                                     ROLE_PLAYER,
+                                                     4},
+                                           TableCase{"LoginRefused",
+                                                     MSG_LOGIN_RESULT,
+                                                     LoginResult(0, me),
+                                                     true,
+                                                     {"用户\"我自己\"连接失败，游戏结束！"},
+                                                     none,
+                                                     true,
+                                                     false},
+                                           TableCase{"LoginAccepted",
+                                                     MSG_LOGIN_RESULT,
+                                                     LoginResult(1, me),
+                                                     false,
+                                                     {},
+                                                     {MSG_LOGIN_RESULT},
+                                                     false,
+                                                     true},
+                                           TableCase{"EntryRefused",
+                                                     MSG_USER_ENTER,
+                                                     Body(UserStatusBody{me, 1, 2}),
+                                                     false,
+                                                     {},
+                                                     none,
+                                                     true,
+                                                     false},
+                                           TableCase{"EnteredAsPlayer",
+                                                     MSG_USER_ENTER,
+                                                     Body(UserStatusBody{me, 2, 0}),
+                                                     false,
+                                                     {},
+                                                     {MSG_USER_ENTER},
+                                                     false,
+                                                     true,
+                                                     ROLE_PLAYER},
+                                           TableCase{"EnteredAsWatcher",
+                                                     MSG_USER_ENTER,
+                                                     Body(UserStatusBody{me, 3, 0}),
+                                                     false,
+                                                     {},
+                                                     {MSG_USER_ENTER},
+                                                     false,
+                                                     true,
+                                                     ROLE_WATCHER},
+                                           TableCase{"SomeoneElseEntered",
+                                                     MSG_USER_ENTER,
+                                                     Body(UserStatusBody{3, 3, 1}),
+                                                     false,
+                                                     {},
+                                                     {MSG_USER_ENTER},
+                                                     false,
+                                                     true},
+                                           TableCase{"UserLeft",
+                                                     MSG_USER_LEAVE,
+                                                     Body(UserLeaveBody{me, 1, -1, 0}),
+                                                     false,
+                                                     {},
+                                                     {MSG_USER_LEAVE},
+                                                     true,
+                                                     false},
+                                           TableCase{"SomeoneElseLeft",
+                                                     MSG_USER_LEAVE,
+                                                     Body(UserLeaveBody{3, 0, -1, 0}),
+                                                     false,
+                                                     {},
+                                                     {MSG_USER_LEAVE},
+                                                     false,
+                                                     true},
+                                           TableCase{"QuitWarningToMe",
+                                                     MSG_QUIT_WARNING,
+                                                     QuitWarning(me),
+                                                     true,
+                                                     {"请不要中途退出，下玩这把好吧！"},
+                                                     {MSG_QUIT_WARNING},
+                                                     false,
+                                                     true},
+                                           TableCase{"QuitWarningToSomeoneElse",
+                                                     MSG_QUIT_WARNING,
+                                                     QuitWarning(3),
+                                                     false,
+                                                     {},
+                                                     {MSG_QUIT_WARNING},
+                                                     false,
+                                                     true},
+                                           TableCase{"PersonList",
+                                                     MSG_PERSON_LIST,
+                                                     std::vector<std::uint8_t>(40),
+                                                     false,
+                                                     {},
+                                                     {MSG_PERSON_LIST},
+                                                     false,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionTest, SequencesAreTakenInAndAnsweredByOneKeepAlive) {
+    OpenLoggedIn();
+    std::vector<std::uint8_t> body(28, 0);
+    PutInt32(body, 8, 60);  // comm
+    PutInt32(body, 16, 40); // client
+    PutInt32(body, 24, 50); // server
+    Receive(MSG_SEQUENCES, body);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Read 28", "Send 3011", "Read 32"}));
+    EXPECT_EQ(SequencesReceived, 1);
+    EXPECT_EQ(SeenTypes(), (std::vector<std::int16_t>{MSG_SEQUENCES}));
+}
+
+TEST_F(ConnectionTest, QuitRequestOfAnotherSeatOpensTheAnswerDialog) {
+    OpenLoggedIn();
+    Receive(MSG_QUIT_REQUEST, Body(UserStatusBody{1, 1, 0})); // the user's own seat
+    EXPECT_EQ(CWnd::FindWindow(nullptr, "退出应答"), nullptr);
+    Receive(MSG_QUIT_REQUEST, Body(UserStatusBody{3, 0, 0}));
+    auto* dialog = dynamic_cast<CGameCloseDialog*>(CWnd::FindWindow(nullptr, "退出应答"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsRequestMode());
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_EQ(dialog->m_nRequesterSeat, 0);
+    EXPECT_EQ(dialog->GetText(), "对方请求退出，你同意么？");
+    EXPECT_EQ(SeenTypes(), (std::vector<std::int16_t>{MSG_QUIT_REQUEST, MSG_QUIT_REQUEST}));
+    dialog->DestroyWindow();
+}
+
+// --- The ladders ---------------------------------------------------------------------------
+
+class FailingConnects : public ConnectionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailingConnects, ThreeLinesOfEachKindThenTheEndWithoutABox) {
+    const bool refusedAtOnce = GetParam();
+    if (refusedAtOnce)
+        ConnectSettings.serverAddress.clear(); // the control refuses the call itself
+    Open();
+    m_frame->ConnectGameServer();
+    const auto fail = [&] {
+        if (!refusedAtOnce)
+            socket->events.OnSockConnect(0);
+        m_harness.PumpUntilIdle();
+    };
+    fail();
+    for (int expiry = 1; expiry <= 2; ++expiry) {
+        m_harness.Advance(5000);
+        EXPECT_EQ(m_frame->RetryCount(), expiry);
+        fail();
+        EXPECT_EQ(Reconnecting, 1);
+    }
+    EXPECT_FALSE(m_frame->IsCloseAllowed());
+    m_harness.Advance(5000);
+    fail();
+    EXPECT_EQ(ChatTexts(), (std::vector<std::string>{failLine, retryLine, failLine, retryLine,
+                                                     failLine, retryLine}));
+    for (const ChatLine& line : chat)
+        EXPECT_EQ(line.colour, 255u);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Reset"), 1 + 3 * 2);
+    EXPECT_TRUE(m_stepBoxes.texts.empty());
+    EXPECT_TRUE(m_frame->IsCloseAllowed());
+    EXPECT_EQ(GameState, 3);
+    EXPECT_FALSE(WindowOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, FailingConnects, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "RefusedAtOnce" : "Failed"; });
+
+TEST_F(ConnectionTest, SilenceReconnectsWithFreshCountersAndTheLine) {
+    OpenLoggedIn();
+    Receive(MSG_LOGIN_RESULT, LoginResult(1, me));
+    SequencesReceived = 1;
+    calls.clear();
+    m_harness.Advance(44999);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Send 3011"})); // the keep-alive at 30 s
+    m_harness.Advance(1);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Send 3011", "Reset", "Reset", "Connect 127.0.0.1 4000"}));
+    EXPECT_EQ(ChatTexts(), (std::vector<std::string>{retryLine}));
+    EXPECT_EQ(SequencesReceived, 0);
+    EXPECT_EQ(Reconnecting, 1);
+    socket->events.OnSockConnect(1);
+    EXPECT_EQ(Reconnecting, 0);
+    // Answered again: the count starts over, so three more silences are needed to end.
+    Receive(MSG_LOGIN_RESULT, LoginResult(1, me));
+    EXPECT_EQ(m_frame->RetryCount(), 0);
+    EXPECT_FALSE(m_frame->IsCloseAllowed());
+}
+
+TEST_F(ConnectionTest, AcceptedButNeverAnsweredEndsWithTheBoxAtTheThirdTimeOut) {
+    Open();
+    m_frame->ConnectGameServer();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        socket->events.OnSockConnect(1);
+        EXPECT_FALSE(m_frame->IsCloseAllowed());
+        m_harness.Advance(150000);
+        EXPECT_EQ(Reconnecting, 1);
+    }
+    EXPECT_EQ(m_stepBoxes.texts, (std::vector<std::string>{"不能连接服务器，游戏结束"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Send 3001"), 3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Connect 127.0.0.1 4000"), 4);
+    EXPECT_TRUE(m_frame->IsCloseAllowed());
+    EXPECT_EQ(GameState, 3);
+    EXPECT_TRUE(chat.empty());
+}
+
+TEST_F(ConnectionTest, AReconnectWithABodyPendingStartsInTheHeaderPhase) {
+    OpenLoggedIn();
+    Feed(ServerHeader(650, 6));
+    ASSERT_EQ(m_frame->ReceivePhase(), 0);
+    m_harness.Advance(45000);
+    EXPECT_EQ(m_frame->ReceivePhase(), 1);
+    socket->events.OnSockConnect(1);
+    calls.clear();
+    Receive(MSG_CATCHUP_BEGIN, {});
+    EXPECT_EQ(calls, (std::vector<std::string>{"Read 32"}));
+    EXPECT_EQ(SeenTypes(), (std::vector<std::int16_t>{MSG_CATCHUP_BEGIN}));
+}
+
+TEST_F(ConnectionTest, AReconnectUnderAnOpenNoticeIsNotUndoneWhenItCloses) {
+    OpenLoggedIn();
+    WhileTheNextDialogIsOpen([&] {
+        calls.clear();
+        m_harness.Advance(45000); // the watchdog fires under the notice
+        socket->events.OnSockConnect(1);
+        m_harness.PumpUntilIdle();
+    });
+    ArmDialogCloser();
+    Receive(MSG_QUIT_WARNING, QuitWarning(me));
+    EXPECT_EQ(dialogTexts, (std::vector<std::string>{"请不要中途退出，下玩这把好吧！"}));
+    // The new connection's header read is the last thing asked for; nothing follows the close.
+    EXPECT_EQ(calls, (std::vector<std::string>{"Reset", "Reset", "Connect 127.0.0.1 4000",
+                                               "Send 3001", "Read 32"}));
+    EXPECT_EQ(m_frame->ReceivePhase(), 1);
+    EXPECT_EQ(Reconnecting, 0);
+    calls.clear();
+    Receive(650, {1, 2});
+    EXPECT_EQ(calls, (std::vector<std::string>{"Read 2", "Read 32"}));
+}
+
+TEST_F(ConnectionTest, ADigestBoxNeverOpensUnderAnother) {
+    OpenLoggedIn();
+    // A second bad header arrives while the first box is open.
+    const auto second = ServerHeader(651, 0, true);
+    WhileTheNextDialogIsOpen([&] {
+        m_stepBoxes.whileOpen = nullptr;
+        socket->events.OnSockReceive(second.data(), 32);
+    });
+    Feed(ServerHeader(650, 0, true));
+    EXPECT_EQ(m_stepBoxes.texts, (std::vector<std::string>{"信息传输错误！type=650,length=0\n"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Read 32", "Read 32"}));
+}
 
 } // namespace
