@@ -117,6 +117,9 @@ void CGameProgram::ShowGameWindow() {
     m_frame->UpdateWindow();
     m_frame->ShowWindow(SW_SHOWMAXIMIZED);
     m_frame->SetForegroundWindow();
+    // Every showing connects anew, a connected table included: the server carries the counters
+    // on and resends the round.
+    m_frame->ConnectGameServer();
 }
 
 bool CGameProgram::HasGameFrame() const {

@@ -21,5 +21,8 @@ void InstallSocialPanes() {
     makers.chatView = MakeView<CBaseChatView>;
     makers.infoView = MakeView<CBaseGameinfoView>;
     makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
+    makers.addLine = [](CBaseChatView* chat, const ChatFontInfo& font, const char* text) {
+        chat->GetChatImp().AddLine(&font, text);
+    };
     CMainView::SetPaneMakers(std::move(makers));
 }

@@ -28,6 +28,7 @@ int CaptionHeight() {
 
 CMainFrame::~CMainFrame() {
     CCommunicationLayer::SetHost(nullptr);
+    m_pSocket.reset();
     if (m_wndView.GetSafeHwnd() != 0) {
         m_wndView.DestroyWindow();
     }
@@ -60,11 +61,17 @@ void CMainFrame::CreateSocketControl() {
     const RECT empty{0, 0, 0, 0};
     m_wndSocketHost.Create(nullptr, socketControlName, WS_CHILD | WS_VISIBLE, empty, this,
                            socketControlId);
+    m_pSocket.reset();
+    m_pSocket = ::CreateSocketControl(*this);
     CCommunicationLayer::SetHost(this);
 }
 
-bool CMainFrame::SendFrame(std::span<const std::uint8_t>) {
-    return false;
+bool CMainFrame::SendFrame(std::span<const std::uint8_t> frame) {
+    if (!m_pSocket) {
+        return false;
+    }
+    m_pSocket->Send(frame.data(), static_cast<std::int16_t>(frame.size()));
+    return true;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {

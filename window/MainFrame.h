@@ -10,12 +10,16 @@
 // does a close request close the window at once; otherwise the server is first told that the
 // user leaves, or the leave dialog decides. Game thread only.
 
+#include "platform/net/SocketControl.h"
 #include "platform/ui/FrameWnd.h"
 #include "protocol/CommunicationLayer.h"
 #include "protocol/ReceiverList.h"
 #include "window/MainView.h"
 
-class CMainFrame : public CFrameWnd, public ICommunicationHost {
+#include <functional>
+#include <memory>
+
+class CMainFrame : public CFrameWnd, public ICommunicationHost, private ISocketControlEvents {
 public:
     // The child id and the window name of the socket control's host window, and the main view's
     // child id.
@@ -55,6 +59,26 @@ public:
     // Always maximised, whatever the command.
     void ActivateFrame(int command = -1) override;
 
+    // The connection: reset, the proxy from ConnectSettings, then the connect to the game
+    // server; the outcome arrives as the control's connect event. Nothing in local mode. A
+    // connect the control refuses at once (or no control at all) is reported as a failed
+    // connect, after this call has returned.
+    void ConnectGameServer();
+
+    // The connection's timers on the frame: keep-alive, login time-out, receive watchdog.
+    static constexpr UINT_PTR loginTimerId = 6;
+    static constexpr UINT_PTR watchdogTimerId = 7;
+    static constexpr UINT loginTimeoutMs = 150000;
+    static constexpr UINT watchdogMs = 45000;
+    static constexpr UINT retryDelayMs = 5000;
+    // The third consecutive time-out without an answered login ends the table.
+    static constexpr std::int16_t maxRetries = 3;
+
+    // 1 while the next data event is a header, 0 while it is the current message's body.
+    BYTE ReceivePhase() const { return m_bReceivePhase; }
+    std::int16_t RetryCount() const { return m_nRetryCount; }
+    ISocketControl* SocketControl() const { return m_pSocket.get(); }
+
     CMainView& GetMainView() { return m_wndView; }
     CWnd& GetSocketHostWindow() { return m_wndSocketHost; }
 
@@ -79,8 +103,34 @@ protected:
     // The main view paints the whole client area.
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnClose() override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // ISocketControlEvents.
+    void OnSockConnect(std::int16_t status) override;
+    void OnSockReceive(const BYTE* data, std::int32_t count) override;
+
+    void OnHeader(const BYTE* data, std::int32_t count);
+    void OnBody(const BYTE* data, std::int32_t count);
+    // What a table-level message asks for besides the broadcast: whether it is broadcast, whether
+    // the next header is read, and a box, notice or dialog that opens only after that bookkeeping
+    // (so that whatever happens while it is open is not undone when it closes).
+    struct TableOutcome {
+        bool broadcast = true;
+        bool readOn = true;
+        std::function<void()> afterwards;
+    };
+    TableOutcome HandleTableMessage(std::uint32_t type, std::span<const std::uint8_t> body);
+    // Expiry of the receive watchdog, also taken when the stream can no longer be framed.
+    void OnReceiveWatchdog();
+    void OnLoginTimeout();
+    void ResetControl();
+    void ReadBytes(std::int32_t count);
+    // A red line in the chat pane, when the frame is the application's main window.
+    void AddNoticeLine(const char* text);
+    void ShowNotice(const std::string& text);
+
     void CreateSocketControl();
     // The leave messages; nothing without the user's own record.
     void SendLeave(std::int16_t value);
@@ -91,4 +141,13 @@ private:
     CMainView m_wndView;
     BYTE m_bAllowClose = 0;
     ReceiverList m_receivers;
+
+    std::unique_ptr<ISocketControl> m_pSocket;
+    BYTE m_bReceivePhase = 1;
+    std::uint32_t m_nMessageType = 0;
+    std::int32_t m_nMessageLength = 0;
+    std::int16_t m_nRetryCount = 0;
+    // Which connect a posted failure belongs to: one made stale by a later connect is ignored.
+    std::uint32_t m_nConnectAttempt = 0;
+    bool m_bDigestBoxOpen = false;
 };

@@ -145,6 +145,13 @@ CBaseChatView* CMainView::GetChatView() const {
     return m_pChatView && makers.asChatView ? makers.asChatView(m_pChatView.get()) : nullptr;
 }
 
+void CMainView::AddChatLine(const ChatFontInfo& font, const char* gbkText) {
+    const MainViewPaneMakers& makers = PaneMakers();
+    if (CBaseChatView* chat = GetChatView(); chat != nullptr && makers.addLine) {
+        makers.addLine(chat, font, gbkText);
+    }
+}
+
 void CMainView::PlaceSeats() {
     CPlayerManager* players = CSingletonGameParas::getPlayerManager();
     const std::int16_t mySeat = players->GetMySeat();

@@ -11,6 +11,7 @@
 // when the view is created. A seat without a player keeps its label's seat and colour with user
 // id 0; its names are simply not drawn. Game thread only.
 
+#include "app/ChatRecords.h"
 #include "app/ImageHolder.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Wnd.h"
@@ -37,6 +38,8 @@ struct MainViewPaneMakers {
     std::function<std::unique_ptr<CWnd>(CWnd* mainView)> infoView;
     // The chat view of a window the chat maker made.
     std::function<CBaseChatView*(CWnd* window)> asChatView;
+    // Writes one line of the program's own into that chat view's display.
+    std::function<void(CBaseChatView* chat, const ChatFontInfo& font, const char* text)> addLine;
 };
 
 // One seat label. In use while m_nColor is 0 or more.
@@ -64,6 +67,8 @@ public:
     static void SetPaneMakers(MainViewPaneMakers makers);
     // The chat view; nullptr before it is made or when it could not be.
     CBaseChatView* GetChatView() const;
+    // One line into the chat view's display; nothing without a chat view.
+    void AddChatLine(const ChatFontInfo& font, const char* gbkText);
     CWnd* GetInfoView() const { return m_pInfoView.get(); }
     CWebView& GetAdvertView() { return m_wndAdvert; }
     static constexpr UINT advertViewId = 12234;
