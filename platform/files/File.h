@@ -14,7 +14,8 @@ public:
         modeRead = 0x0000,
         modeWrite = 0x0001,
         modeReadWrite = 0x0002,
-        modeCreate = 0x1000, // create, or truncate an existing file
+        modeCreate = 0x1000,     // create, or truncate an existing file
+        shareDenyWrite = 0x0020, // accepted for the callers' sake; files are not locked here
     };
 
     CFile() = default;

@@ -130,3 +130,13 @@ write(social, "people", bytes([4]) +
 write(social, "short-and-odd", bytes([3]) + srec(0, bytes(48)) + srec(1, bytes(7)) +
       srec(6, bytes(300)) + srec(5, bytes(255)) + srec(7, bytes(111)) + srec(3, bytes(11)) +
       srec(4, bytes(3)))
+
+avatar = struct.pack(">I", 70001) + noise(96) + b"boy.swf".ljust(40, b"\0") + noise(32) + struct.pack(">hxx", 1)
+write("fuzz_avatar_records", "two-records", avatar * 2 + b"tail")
+write("fuzz_avatar_records", "path-name", avatar[:100] + b"..\\config\\x.ini".ljust(40, b"\0") + avatar[140:])
+write("fuzz_avatar_records", "too-many", avatar * 65)
+
+write("fuzz_advert_list", "list", b'<?xml version="1.0" encoding="gb2312"?><R><AVATARADV><ITEMINFO type="2" '
+      b'showlen="7" intervel="3" url="u&amp;v">a.swf</ITEMINFO><!--c--><ITEMINFO>&#x41;<![CDATA[b]]></ITEMINFO>'
+      b'</AVATARADV></R>')
+write("fuzz_advert_list", "doctype", b'<!DOCTYPE R [<!ENTITY x SYSTEM "file:///etc/passwd">]><R>&x;</R>')
