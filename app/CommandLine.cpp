@@ -82,3 +82,18 @@ StartMode ParseStartMode(const std::string& commandLine) {
     }
     return StartMode::ByHand;
 }
+
+std::string StartupFilePath(const std::string& commandLine) {
+    auto outside = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 'A' || byte > 'z';
+    };
+    std::string path = commandLine;
+    if (!path.empty() && outside(path.front())) {
+        path.erase(0, 1);
+    }
+    if (!path.empty() && outside(path.back())) {
+        path.pop_back();
+    }
+    return path;
+}

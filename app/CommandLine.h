@@ -23,3 +23,9 @@ enum class StartMode {
 // A switch ("-" or "/" followed by RegServer or UnregServer, any case) counts only when it ends
 // the command line; Embedding or Automation only at its start, after blanks.
 StartMode ParseStartMode(const std::string& commandLine);
+
+// The file named on a start by hand: the command line with one character dropped at its start
+// and one at its end where that character lies outside "A" to "z" (bytes 128 and above count as
+// outside), so a quoted path loses its quotation marks. A leading backslash, the root of every
+// absolute path here, lies inside the range and stays.
+std::string StartupFilePath(const std::string& commandLine);

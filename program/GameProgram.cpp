@@ -1,15 +1,22 @@
 #include "program/GameProgram.h"
 
+#include "app/CommandLine.h"
 #include "app/GameOptions.h"
 #include "app/SkinManager.h"
+#include "app/StartGame.h"
+#include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
 #include "platform/qt/bus/SessionBus.h"
 #include "social/BaseChatView.h"
+#include "window/ButtonBoardImp.h"
 #include "window/MainFrame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -32,6 +39,9 @@ constexpr Placeholder placeholders[] = {
     {14, 3, 3, "name4", "紫方"},
 };
 
+// The player list's column titles, 15 bytes apart.
+constexpr std::pair<int, const char*> listTitles[] = {{0, "用户名"}, {15, "执子色"}, {30, " "}};
+
 } // namespace
 
 CGameProgram::CGameProgram() {
@@ -45,12 +55,15 @@ CGameProgram::~CGameProgram() {
 StartupHooks CGameProgram::Hooks() {
     StartupHooks hooks;
     hooks.loadGameOptions = [] { LoadGameOptions(); };
-    hooks.openStartupFile = [this](const std::string&) { OpenLocalTable(); };
+    hooks.openStartupFile = [this](const std::string& commandLine) {
+        OpenStartupFile(commandLine);
+    };
     // main has made sure of the display before Qt started.
     hooks.hasDisplay = [] { return true; };
     hooks.connectBus = [] { return InstallQtSessionBus(); };
     hooks.exitInstance = [this] {
         CloseFrame();
+        m_startGame.reset();
         UninstallQtSessionBus();
     };
     return hooks;
@@ -77,11 +90,32 @@ void CGameProgram::SetUpLocalTable() {
     players->SetTurnSeat(placeholders[0].seat);
 }
 
-void CGameProgram::OpenLocalTable() {
-    // The local table opens with its placeholder players; reading the named file onto the board
-    // is the local play's own step.
+void CGameProgram::OpenStartupFile(const std::string& commandLine) {
+    if (commandLine.empty()) {
+        return;
+    }
+    // The hall's object, made in-process: it needs no bus, and making it cannot fail.
+    m_startGame = std::make_unique<CStartGame>();
+    CTavironApp* app = GetTavironApp();
+    if (app != nullptr) {
+        if (app->DllFileName.empty()) {
+            app->DllFileName = PictureDllPath;
+        }
+        std::fill(std::begin(app->ListHead), std::end(app->ListHead), BYTE{0});
+        for (const auto& [offset, title] : listTitles) {
+            std::memcpy(app->ListHead + offset, title, std::strlen(title));
+        }
+    }
     SetUpLocalTable();
-    OpenFrame();
+    m_startGame->ShowWindow();
+    if (!HasGameFrame()) {
+        return;
+    }
+    CSingletonGameParas::getDiagram()->ClearAll();
+    if (CButtonBoardImp* pane = m_frame->GetMainView().GetButtonBoardImp()) {
+        pane->GetBar()->LoadFile(StartupFilePath(commandLine));
+    }
+    m_frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool CGameProgram::OpenFrame() {

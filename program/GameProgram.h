@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CStartGame;
 class CVorChatImp;
 
 class CGameProgram final : public IHostWindow {
@@ -39,8 +40,13 @@ private:
     // Makes the frame the application's main window and shows it maximised in front; false
     // (and no main window) when it cannot be made.
     bool OpenFrame();
-    void OpenLocalTable();
+    // A start by hand on a file: the hall's part played in-process (the table, the placeholder
+    // players, the list titles), the game window opened through the host object's ShowWindow,
+    // then the named record or layout loaded onto the emptied board. Nothing for an empty line.
+    void OpenStartupFile(const std::string& commandLine);
     void CloseFrame();
 
     std::unique_ptr<CMainFrame> m_frame;
+    // The host object of local play, made by this process for itself.
+    std::unique_ptr<CStartGame> m_startGame;
 };

@@ -19,6 +19,7 @@ struct StringEntry {
 const StringEntry kStrings[] = {
     {127, "Lanvik军旗!\n\nTavi\n\n\nTaviron.Document\nTavi Document"},
     {129, "上一步"},
+    {131, "被吃棋子"},
     {139, "下一步"},
     {61454, "和棋"},
     {61455, "认输"},

@@ -43,19 +43,21 @@ struct ButtonSpec {
     int id;
     UINT captionId;
 };
-constexpr std::array<ButtonSpec, 5> networkButtons{{
+constexpr std::array<ButtonSpec, 6> networkButtons{{
     {CButtonBoard::kStart, 61465},
     {CButtonBoard::kSurrender, 61455},
     {CButtonBoard::kDraw, 61454},
     {CButtonBoard::kSaveLayout, 61459},
     {CButtonBoard::kLoadLayout, 61461},
+    {CButtonBoard::kCapturedPieces, 131},
 }};
-constexpr std::array<ButtonSpec, 5> localButtons{{
+constexpr std::array<ButtonSpec, 6> localButtons{{
     {CButtonBoard::kNewLayout, 61466},
     {CButtonBoard::kSaveLayout, 61459},
     {CButtonBoard::kLoadLayout, 61461},
     {CButtonBoard::kStepBack, 129},
     {CButtonBoard::kStepForward, 139},
+    {CButtonBoard::kCapturedPieces, 131},
 }};
 
 CPlayerManager* Players() {
@@ -158,9 +160,10 @@ void CButtonBoard::CreateButtons() {
         SetButtonSlot(kLoadLayout, 3);
         SetButtonSlot(kSaveLayout, 4);
     }
-    // No button of its own yet: the call places nothing.
     SetButtonSlot(kCapturedPieces, 5);
     EnableAllButtons(false);
+    // The captured pieces can be looked at in every state of the round.
+    EnableButton(kCapturedPieces, true);
     if (local) {
         EnableButton(kLoadLayout, true);
         EnableButton(kNewLayout, true);
@@ -338,6 +341,11 @@ void CButtonBoard::OnButtonUp(WPARAM commandId, LPARAM lParam) {
     case kStepForward:
         StepReplay(true);
         break;
+    case kCapturedPieces:
+        if (CArmyBoardWindow* board = BoardWindow()) {
+            board->ShowCutPieceDialog();
+        }
+        break;
     default:
         break;
     }
@@ -357,6 +365,7 @@ void CButtonBoard::OnGameMessage(const MessageHeader& header, std::span<const st
     switch (header.type) {
     case MSG_NEW_ROUND:
         EnableAllButtons(false);
+        EnableButton(kCapturedPieces, true);
         break;
     case MSG_DEPLOY_START:
         if (const auto start = ParseBody<DeployStartBody>(body)) {

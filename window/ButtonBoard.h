@@ -4,7 +4,8 @@
 //   - network play (LocalMode 0): 开始, 认输, 和棋, 加载布局, 保存布局, all disabled until the
 //     deployment starts; the game messages switch them on and off (OnGameMessage);
 //   - local play: 加载布局, 新建布局, 保存布局, and the replay's 上一步 and 下一步, which are
-//     enabled only while a game record is shown.
+//     enabled only while a game record is shown;
+//   - in both, 被吃棋子 opens the captured-pieces window and is always enabled.
 // The bar is the second receiver of the game messages, after the main view and before the board:
 // it reads the board model as it was before the board applied the message.
 //

@@ -95,7 +95,7 @@ TEST_P(CommittedSkins, EveryKeyIsFoundAndTheLayoutAgrees) {
                 EXPECT_FALSE(Overlap(*part, arms[0]));
                 EXPECT_FALSE(Overlap(*part, arms[1]));
             }
-        EXPECT_EQ(skin.m_nButtonColumns, 5);
+        EXPECT_EQ(skin.m_nButtonColumns, 6);
         EXPECT_EQ(skin.m_strChessPieceFile, skin.m_strFolder + "chess.bmp");
         EXPECT_EQ(skin.m_strActionButtonBack, skin.m_strFolder + "actionbtn.png");
         EXPECT_EQ(skin.m_strPersonFontName, "宋体");

@@ -80,6 +80,25 @@ TEST(CommandLine, ArgumentsBecomeOneGbkTextAndAFileItsQuotedPath) {
     EXPECT_EQ(ParseStartMode(CommandLineFromArguments(1, switches)), StartMode::ByHand);
 }
 
+TEST(CommandLine, StartupFilePathLosesQuotesAndKeepsTheRoot) {
+    struct Case {
+        const char* commandLine;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"\"\\home\\u\\game.jqr\"", "\\home\\u\\game.jqr"}, // quoted, absolute
+        {"\\home\\u\\mine.jqrd", "\\home\\u\\mine.jqrd"},   // plain, absolute
+        {"mine.jqrd", "mine.jqrd"},                         // relative
+        {"\"mine.jqrd\"", "mine.jqrd"},                     // quoted, relative
+        {"\\home\\u\\mine1", "\\home\\u\\mine"},            // a trailing digit goes
+        {"\\home\\棋", "\\home\\\xC6"},                     // so does a trailing byte
+        {"", ""},
+        {"\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartupFilePath(c.commandLine), c.path) << c.commandLine;
+}
+
 TEST(CommandLine, FindOneOfStepsOverTwoByteCharacters) {
     EXPECT_STREQ(FindOneOf("ab-cd", "-/"), "cd");
     EXPECT_STREQ(FindOneOf("ab/c-d", "-/"), "c-d");

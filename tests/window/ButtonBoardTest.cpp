@@ -9,6 +9,7 @@
 #include "platform/testing/ScriptedFileDialogs.h"
 #include "protocol/WireBytes.h"
 #include "window/ButtonBoardImp.h"
+#include "window/DialogCutPiece.h"
 #include "window/DialogInformation.h"
 #include "window/DialogPeace.h"
 
@@ -75,10 +76,13 @@ protected:
         m_harness.Click(control->GetSafeHwnd(), rect.CenterPoint());
         m_harness.PumpUntilIdle();
     }
+    // The enabled buttons, less the captured-pieces button, which is enabled throughout.
     std::vector<int> Enabled() {
+        EXPECT_TRUE(Bar().GetControl(CButtonBoard::kCapturedPieces)->IsEnabled());
         std::vector<int> ids;
         for (const auto& [id, button] : Bar().GetButtons())
-            if (button.enabled && Bar().GetControl(id)->IsEnabled())
+            if (id != CButtonBoard::kCapturedPieces && button.enabled &&
+                Bar().GetControl(id)->IsEnabled())
                 ids.push_back(id);
         return ids;
     }
@@ -148,13 +152,11 @@ TEST_P(BarCreationTest, MakesTheModesButtonsOnTheSkinsGrid) {
         EXPECT_EQ(button.baseImage, 207);
         EXPECT_EQ(button.firstFrame, 209);
         EXPECT_EQ(button.secondFrame, 208);
-        // The 1024 skin: pitch 62 x 24, buttons 56 x 20, five columns.
+        // The 1024 skin: pitch 62 x 24, buttons 56 x 20, six columns in one row.
         CRect placed;
         Bar().GetControl(id)->GetWindowRect(&placed);
         Bar().ScreenToClient(&placed);
-        EXPECT_EQ(placed, CRect(62 * (button.slot % 5), 24 * (button.slot / 5),
-                                62 * (button.slot % 5) + 56, 24 * (button.slot / 5) + 20))
-            << id;
+        EXPECT_EQ(placed, CRect(62 * button.slot, 0, 62 * button.slot + 56, 20)) << id;
     }
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(slots, c.slots);
@@ -164,21 +166,21 @@ TEST_P(BarCreationTest, MakesTheModesButtonsOnTheSkinsGrid) {
     CRect bar;
     Bar().GetWindowRect(&bar);
     View().ScreenToClient(&bar);
-    EXPECT_EQ(bar, CRect(192, 650, 192 + 4 * 62 + 56, 650 + 20));
+    EXPECT_EQ(bar, CRect(192, 650, 192 + 5 * 62 + 56, 650 + 20));
 }
 
 const CreationCase creationCases[] = {
     {"Network",
      0,
-     {105, 106, 107, 108, 135},
-     {1, 2, 4, 3, 0},
-     {"认输", "和棋", "保存布局", "加载布局", "开始"},
+     {105, 106, 107, 108, 131, 135},
+     {1, 2, 4, 3, 5, 0},
+     {"认输", "和棋", "保存布局", "加载布局", "被吃棋子", "开始"},
      {}},
     {"Local",
      1,
-     {107, 108, 128, 129, 139},
-     {2, 0, 1, 3, 4},
-     {"保存布局", "加载布局", "新建布局", "上一步", "下一步"},
+     {107, 108, 128, 129, 131, 139},
+     {2, 0, 1, 3, 5, 4},
+     {"保存布局", "加载布局", "新建布局", "上一步", "被吃棋子", "下一步"},
      {107, 108, 128}},
 };
 
@@ -192,7 +194,8 @@ TEST_F(ButtonBoardTest, ATakenSlotShiftsTheButtonsAboveIt) {
     std::map<int, int> slots;
     for (const auto& [id, button] : Bar().GetButtons())
         slots[id] = button.slot;
-    EXPECT_EQ(slots, (std::map<int, int>{{105, 1}, {106, 3}, {107, 5}, {108, 4}, {135, 2}}));
+    EXPECT_EQ(slots,
+              (std::map<int, int>{{105, 1}, {106, 3}, {107, 5}, {108, 4}, {131, 6}, {135, 2}}));
 }
 
 // ---- enabling by game message
@@ -626,6 +629,21 @@ TEST_F(ButtonBoardTest, RecordReplaysItsMovesAndTheStepsWalkThem) {
     EXPECT_EQ(Enabled(), (std::vector<int>{107, 108, 128}));
     Post(MSG_NEW_ROUND, {});
     EXPECT_EQ(Enabled(), std::vector<int>{});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ButtonBoardTest, CapturedPiecesButtonOpensTheirWindowInBothModes) {
+    for (const std::int16_t mode : {0, 1}) {
+        Open(mode);
+        Post(MSG_NEW_ROUND, {});
+        Click(CButtonBoard::kCapturedPieces);
+        EXPECT_EQ(OpenDialogs<CDialogCutPiece>(*m_frame).size(), 1u) << mode;
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, NoLabelIsDrawnWithoutTheUsersOwnPlayer) {
             // The window title and the button bar's captions only.
             return line.text == u"Lanvik军旗" || line.text == u"加载布局" ||
                    line.text == u"新建布局" || line.text == u"保存布局" || line.text == u"上一步" ||
-                   line.text == u"下一步";
+                   line.text == u"下一步" || line.text == u"被吃棋子";
         }));
 }
 

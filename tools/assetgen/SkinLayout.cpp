@@ -53,9 +53,9 @@ SkinLayout Skin1024() {
     s.buttonHeight = 20;
     s.buttonPitchX = 62;
     s.buttonPitchY = 24;
-    s.buttonColumns = 5;
+    s.buttonColumns = 6;
     s.buttonRows = 1;
-    s.buttonBar = QRect(192, 650, 4 * s.buttonPitchX + s.buttonWidth, s.buttonHeight);
+    s.buttonBar = QRect(192, 650, 5 * s.buttonPitchX + s.buttonWidth, s.buttonHeight);
     s.sysMin = QRect(966, 6, 24, 18);
     s.sysExit = QRect(994, 6, 24, 18);
     s.action = QRect(650, 6, 56, 20);
@@ -96,9 +96,9 @@ SkinLayout Skin800() {
     s.buttonHeight = 20;
     s.buttonPitchX = 60;
     s.buttonPitchY = 24;
-    s.buttonColumns = 5;
+    s.buttonColumns = 6;
     s.buttonRows = 1;
-    s.buttonBar = QRect(130, 468, 4 * s.buttonPitchX + s.buttonWidth, s.buttonHeight);
+    s.buttonBar = QRect(130, 468, 5 * s.buttonPitchX + s.buttonWidth, s.buttonHeight);
     s.sysMin = QRect(746, 4, 22, 16);
     s.sysExit = QRect(772, 4, 22, 16);
     s.action = QRect(502, 4, 48, 18);
