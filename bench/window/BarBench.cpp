@@ -1,0 +1,167 @@
+// A 500-move game record through the button bar's loader: the file read and checked, the moves
+// sent and looped back by the main frame to the view, the bar and the board, which replays them
+// (headless; the board's repaints coalesce into one paint when the loop runs idle). Beside it,
+// one step back and one forward on the replayed game.
+#include "app/SkinManager.h"
+#include "model/ArmyDiagram.h"
+#include "model/PlayerManager.h"
+#include "model/ResumeManager.h"
+#include "model/SharedWords.h"
+#include "model/SingletonGameParas.h"
+#include "platform/base/Path.h"
+#include "platform/files/Archive.h"
+#include "platform/files/File.h"
+#include "platform/files/Module.h"
+#include "platform/sound/Sound.h"
+#include "platform/testing/HeadlessWindowHarness.h"
+#include "platform/window/Application.h"
+#include "protocol/CommunicationLayer.h"
+#include "res/ModuleResources.h"
+#include "window/ArmyBoardWindow.h"
+#include "window/ButtonBoardImp.h"
+#include "window/MainFrame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class SilentSound : public ISoundOutput {
+public:
+    void Play(std::shared_ptr<const WaveSound>) override {}
+    void Stop() override {}
+};
+
+// Two armies in their areas, then moves that shuttle pieces between the front rows and the
+// centre, so that every move is a plain step.
+std::string WriteRecord() {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "junqi-bench-bar-500.jqr").string();
+    GameRecord record;
+    record.names[0] = "red";
+    record.names[1] = "blue";
+    record.playerCount = 2;
+    record.playerColours[1] = 1;
+    for (int i = 0; i < 25; ++i) {
+        const int x = CResumeManager::kLayoutCells[i][0];
+        const int y = CResumeManager::kLayoutCells[i][1];
+        record.startCodes[i] = x * 100 + y;
+        record.startKinds[i] = static_cast<std::int16_t>(1 + i % 9);
+        record.startCodes[25 + i] = (16 - x) * 100 + (16 - y);
+        record.startOwners[25 + i] = 1;
+        record.startKinds[25 + i] = static_cast<std::int16_t>(1 + i % 9);
+    }
+    for (int i = 0; i < 500; ++i) {
+        MoveRecord move;
+        move.code = MOVE_STEP;
+        move.seat = static_cast<std::int16_t>(i % 2);
+        move.round = static_cast<std::int16_t>(1 + i / 2);
+        const bool out = (i / 2) % 2 == 0;
+        const int x = 6 + (i / 4) % 5;
+        const int from = move.seat == 0 ? (out ? 11 : 10) : (out ? 5 : 6);
+        const int to = move.seat == 0 ? (out ? 10 : 11) : (out ? 6 : 5);
+        move.from = x * 100 + from;
+        move.to = x * 100 + to;
+        record.moves.push_back(move);
+    }
+    CFile file;
+    file.Open(WindowsPathFromPosix(path).c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive archive(&file, CArchive::store);
+    CResumeManager::Instance()->SerializeRecord(archive, record);
+    archive.Close();
+    return path;
+}
+
+// The local table with its main frame, the frame looping sends back to its windows.
+struct LocalTable {
+    HeadlessWindowHarness harness;
+    SilentSound sound;
+    CWinApp app;
+    std::unique_ptr<CMainFrame> frame;
+
+    LocalTable() {
+        ResetSharedWords();
+        InstallModuleResources();
+        std::string source = JUNQI_SOURCE_DIR;
+        for (char& c : source)
+            if (c == '/')
+                c = '\\';
+        SetModuleFilePath(source + "\\junqi");
+        SeatCount = 4;
+        GetSkin();
+        SetSoundOutput(&sound);
+        InstallBoardWindowFactory();
+        LocalMode = 1;
+        const char* names[] = {"name1", "name3", "name2", "name4"};
+        for (std::int16_t seat = 0; seat < 4; ++seat) {
+            PlayerRecord record;
+            InitPersonRecord(record);
+            record.id = 100u + static_cast<std::uint32_t>(seat);
+            record.status = ROLE_PLAYER;
+            record.seatno = seat;
+            CopyName(record.username, names[seat], std::strlen(names[seat]));
+            CSingletonGameParas::getPlayerManager()->AddPerson(record);
+        }
+        CSingletonGameParas::getPlayerManager()->SetMyId(100);
+        frame = std::make_unique<CMainFrame>();
+        app.m_pMainWnd = frame.get();
+        frame->LoadFrame("Lanvik军旗!");
+        frame->ActivateFrame();
+        CCommunicationLayer::SetHost(frame.get());
+        harness.PumpUntilIdle();
+    }
+    ~LocalTable() {
+        CCommunicationLayer::SetHost(nullptr);
+        frame.reset();
+        app.m_pMainWnd = nullptr;
+        SetSoundOutput(nullptr);
+        SetModuleFilePath("");
+        ResetSharedWords();
+    }
+    CButtonBoard& Bar() { return *frame->GetMainView().GetButtonBoardImp()->GetBar(); }
+};
+
+void BM_LoadFileAndReplay500Moves(benchmark::State& state) {
+    const std::string path = WriteRecord();
+    LocalTable table;
+    const std::string windowsPath = WindowsPathFromPosix(path);
+    for (auto _ : state) {
+        if (!table.Bar().LoadFile(windowsPath)) {
+            state.SkipWithError("record did not load");
+            break;
+        }
+        table.harness.PumpUntilIdle();
+        benchmark::DoNotOptimize(CSingletonGameParas::getDiagram()->GetLastStep());
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadFileAndReplay500Moves)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StepBackAndForward(benchmark::State& state) {
+    const std::string path = WriteRecord();
+    LocalTable table;
+    if (!table.Bar().LoadFile(WindowsPathFromPosix(path))) {
+        state.SkipWithError("record did not load");
+        return;
+    }
+    table.harness.PumpUntilIdle();
+    for (auto _ : state) {
+        table.Bar().StepReplay(false);
+        table.Bar().StepReplay(true);
+        table.harness.PumpUntilIdle();
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_StepBackAndForward)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
