@@ -287,10 +287,11 @@ CMainFrame::TableOutcome CMainFrame::HandleTableMessage(std::uint32_t type,
         if (!status || static_cast<std::uint32_t>(status->userId) != me->id) {
             break;
         }
-        if (status->second == 1 || status->second == 2) {
+        // {user, refusal, role}
+        if (status->first == 1 || status->first == 2) {
             ending([this] { EndGame(); });
         } else {
-            PlayerRole = (status->first == 1 || status->first == 2) ? ROLE_PLAYER : ROLE_WATCHER;
+            PlayerRole = (status->second == 1 || status->second == 2) ? ROLE_PLAYER : ROLE_WATCHER;
         }
         break;
     }
