@@ -6,7 +6,8 @@
 //
 // The address always reaches the opener as one argument of its own: no shell ever sees it.
 
-#include <memory>
+#include "platform/ui/ProgramStarter.h"
+
 #include <string>
 
 class IDesktopOpener {
@@ -42,6 +43,5 @@ public:
     bool WaitForChildren(int timeoutMs);
 
 private:
-    struct Children;
-    std::shared_ptr<Children> m_children;
+    CSpawnStarter m_starter;
 };
