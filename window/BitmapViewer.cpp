@@ -3,6 +3,7 @@
 #include "app/BitmapDrawing.h"
 #include "app/GameOptions.h"
 #include "app/WaveResource.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/WindowDC.h"
 
@@ -44,17 +45,30 @@ CBitmapViewer::CBitmapViewer() {
 CBitmapViewer::~CBitmapViewer() {
     // The tooltip goes first: it is a top-level window that names this one as a tool.
     m_toolTip.reset();
+    for (const LoadedImage& image : m_loadedImages) {
+        if (image.bitmap) {
+            ::DeleteObject(static_cast<HBITMAP>(image.handle));
+        } else {
+            ::DestroyIcon(static_cast<HICON>(image.handle));
+        }
+    }
 }
 
 BOOL CBitmapViewer::Create(CWnd* parent, const RECT& rect, UINT id, DWORD style) {
     return CWnd::Create("MFCBitmapViewerCtrl", "", style | WS_CHILD, rect, parent, id);
 }
 
-CBitmapViewer::ImageHandle CBitmapViewer::LoadResourceImage(UINT resourceId) const {
+CBitmapViewer::ImageHandle CBitmapViewer::LoadResourceImage(UINT resourceId) {
+    ImageHandle image = nullptr;
     if (m_imageType == BitmapResources) {
-        return ::LoadBitmap(nullptr, MAKEINTRESOURCE(resourceId));
+        image = ::LoadBitmap(nullptr, MAKEINTRESOURCE(resourceId));
+    } else {
+        image = ::LoadIcon(nullptr, MAKEINTRESOURCE(resourceId));
     }
-    return ::LoadIcon(nullptr, MAKEINTRESOURCE(resourceId));
+    if (image != nullptr) {
+        m_loadedImages.push_back({image, m_imageType == BitmapResources});
+    }
+    return image;
 }
 
 void CBitmapViewer::AddFrame(UINT resourceId) {

@@ -7,9 +7,10 @@
 // every command id is 105 or more. As the messages are posted, a parent may destroy the button
 // while handling them.
 //
-// Images belong to the caller, who keeps them alive as long as the button shows them; the button
-// never releases them. A frame or disabled image that could not be loaded is kept as a null
-// handle: the button still works, it only paints nothing for that image.
+// Images handed over as handles belong to the caller, who keeps them alive as long as the button
+// shows them; images the button loads itself from resource ids are its own and go with it. A frame
+// or disabled image that could not be loaded is kept as a null handle: the button still works, it
+// only paints nothing for that image.
 //
 // The button owns its tooltip control, made on the first SetTooltipText. Sounds (entering, press)
 // play only while the sound option is on.
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBitmapViewer : public CWnd {
 public:
@@ -94,12 +96,18 @@ protected:
     void OnTimer(UINT_PTR id) override;
 
 private:
-    ImageHandle LoadResourceImage(UINT resourceId) const;
+    ImageHandle LoadResourceImage(UINT resourceId);
     void PostToParent(UINT message);
     void RelayToToolTip(UINT message, UINT flags, CPoint point);
     void ShowFrame(std::int16_t frame);
 
     std::map<std::int16_t, ImageHandle> m_frames;
+    // What AddFrame and SetDisabledImage loaded, released with the button.
+    struct LoadedImage {
+        ImageHandle handle;
+        bool bitmap;
+    };
+    std::vector<LoadedImage> m_loadedImages;
     std::int32_t m_frameCount = 0;
     std::int16_t m_currentFrame = 0;
     ImageHandle m_disabledImage = nullptr;
