@@ -12,6 +12,7 @@
 #include "model/SingletonGameParas.h"
 #include "platform/files/File.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Resources.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace {
@@ -189,15 +191,15 @@ void CButtonBoard::AddButton(int id, UINT captionId, const RECT& rect, int baseI
     if (!control->Create(this, rect, 1, WS_VISIBLE | kBitmapViewerStyle)) {
         return;
     }
-    control->SetImageType(CBitmapViewer::BitmapResources);
-    control->AddFrame(static_cast<UINT>(button.firstFrame));
-    control->AddFrame(static_cast<UINT>(button.secondFrame));
+    control->SetImageType(CBitmapViewer::BitmapHandles);
+    control->AddFrameHandle(Bitmap(button.firstFrame));
+    control->AddFrameHandle(Bitmap(button.secondFrame));
     control->SetTooltipText(caption.c_str());
     control->SetTooltipRelay(false);
     control->SetCommandId(id);
     control->SetAnimated(false);
     control->SetEnabled(false);
-    control->SetDisabledImage(static_cast<UINT>(button.baseImage));
+    control->SetDisabledImageHandle(Bitmap(button.baseImage));
     control->SetCaption(caption.c_str());
     control->SetHoverTextColor(RGB(250, 20, 70));
     control->SetDisabledTextColor(RGB(150, 150, 150));
@@ -240,6 +242,15 @@ void CButtonBoard::LayoutButtons() {
 CSize CButtonBoard::GetBarSize() const {
     return CSize((m_columns - 1) * m_pitch.cx + m_buttonSize.cx,
                  (m_rows - 1) * m_pitch.cy + m_buttonSize.cy);
+}
+
+HBITMAP CButtonBoard::Bitmap(int resourceId) {
+    auto found = m_bitmaps.find(resourceId);
+    if (found == m_bitmaps.end()) {
+        found = m_bitmaps.emplace(resourceId, std::make_unique<CBitmap>()).first;
+        found->second->LoadBitmap(static_cast<UINT>(resourceId));
+    }
+    return *found->second;
 }
 
 CBitmapViewer* CButtonBoard::GetControl(int id) const {

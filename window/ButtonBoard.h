@@ -18,6 +18,7 @@
 
 #include "window/BitmapViewer.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/window/Wnd.h"
 
 #include <cstdint>
@@ -106,6 +107,10 @@ private:
     void EnableSteps(bool on);
     void Repaint();
 
+    // The button images by resource id, shared by the buttons, which never release them: kept
+    // here until the controls (declared after them) are gone.
+    HBITMAP Bitmap(int resourceId);
+    std::map<int, std::unique_ptr<CBitmap>> m_bitmaps;
     std::map<int, GButton> m_buttons;
     std::map<int, std::unique_ptr<CBitmapViewer>> m_controls;
     CSize m_pitch;

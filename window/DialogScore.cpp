@@ -69,10 +69,12 @@ BOOL CDialogScore::OnInitDialog() {
     auto button = std::make_unique<CBitmapViewer>();
     if (button->Create(this, CRect(left, top, left + closeWidth, top + closeHeight), 1,
                        WS_VISIBLE)) {
-        button->SetImageType(CBitmapViewer::BitmapResources);
-        button->AddFrame(closeNormalBitmap);
-        button->AddFrame(closeHoverBitmap);
-        button->SetDisabledImage(closeNormalBitmap);
+        m_closeNormal.LoadBitmap(closeNormalBitmap);
+        m_closeHover.LoadBitmap(closeHoverBitmap);
+        button->SetImageType(CBitmapViewer::BitmapHandles);
+        button->AddFrameHandle(static_cast<HBITMAP>(m_closeNormal));
+        button->AddFrameHandle(static_cast<HBITMAP>(m_closeHover));
+        button->SetDisabledImageHandle(static_cast<HBITMAP>(m_closeNormal));
         button->SetTooltipText("");
         button->SetTooltipRelay(true);
         button->SetCommandId(closeCommand);

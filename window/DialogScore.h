@@ -9,6 +9,7 @@
 
 #include "window/SkinnedDialog.h"
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListCtrl.h"
 #include "protocol/BodyRecords.h"
@@ -48,6 +49,10 @@ protected:
     void OnCancel() override { CloseDialog(); }
 
 private:
+    // The close button's images; the buttons are gone before the object, and a button never
+    // releases its images.
+    CBitmap m_closeNormal;
+    CBitmap m_closeHover;
     CButton m_okButton;
     CListCtrl m_list;
 };
