@@ -94,11 +94,12 @@ void CArmyBoardWindow::ShowLeaveDialog() {
     leave->ShowModeless();
 }
 
-void CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char* text) {
+HWND CArmyBoardWindow::ShowDrawAnswer(std::int16_t, const char* text) {
     auto* dialog = new CDialogPeace();
     dialog->SetRequestMode(false);
     dialog->SetText(text);
-    dialog->ShowModeless(); // the dialog belongs to its window from here on
+    // The dialog belongs to its window from here on; one whose window could not be made is gone.
+    return dialog->ShowModeless() ? dialog->GetSafeHwnd() : HWND{};
 }
 
 void CArmyBoardWindow::ShowScore(const ScoreRecord& score) {
@@ -385,7 +386,12 @@ void CArmyBoardWindow::OnDrawOffer(std::span<const std::uint8_t> body) {
     const PlayerRecord* player = Players()->FindBySeat(offer->seat);
     if (!player)
         return;
-    ShowDrawAnswer(offer->seat, WithNickname("“%s”要和棋，您同意么？", *player).c_str());
+    // One question per offering seat: a flood of offers must not pile up dialogs.
+    if (const auto open = m_drawAnswers.find(offer->seat);
+        open != m_drawAnswers.end() && ::IsWindow(open->second))
+        return;
+    m_drawAnswers[offer->seat] =
+        ShowDrawAnswer(offer->seat, WithNickname("“%s”要和棋，您同意么？", *player).c_str());
 }
 
 void CArmyBoardWindow::OnDrawAnswer(std::span<const std::uint8_t> body) {

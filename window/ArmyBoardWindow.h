@@ -148,8 +148,9 @@ protected:
     // A notice box and a hint, modeless and without a parent (GBK texts).
     virtual void ShowNotice(const char* text);
     virtual void ShowHint(const char* text);
-    // The answer dialog to a draw offer from the seat.
-    virtual void ShowDrawAnswer(std::int16_t seat, const char* text);
+    // The answer dialog to a draw offer from the seat; its window, or 0 when none opened. While
+    // that window exists, further offers from the seat open nothing.
+    virtual HWND ShowDrawAnswer(std::int16_t seat, const char* text);
     virtual void ShowScore(const ScoreRecord& score);
     virtual void ShowLeaveDialog();
     virtual void ShowOptions();
@@ -204,6 +205,8 @@ private:
     std::unique_ptr<CDialogCutPiece> m_pCutPiece;
     // The trail's icons, decoded once.
     std::map<int, HICON> m_mapTrailIcon;
+    // The open answer dialog of each offering seat.
+    std::map<std::int16_t, HWND> m_drawAnswers;
     // The paint's memory bitmap, kept while the board size stays.
     CDC m_memory;
     CBitmap m_memoryBitmap;

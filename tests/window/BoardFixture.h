@@ -40,12 +40,18 @@ using Bytes = std::vector<std::uint8_t>;
 class CRecordingBoardWindow : public CArmyBoardWindow {
 public:
     std::vector<std::string> opened;
+    std::vector<std::unique_ptr<CWnd>> answerWindows;
 
 protected:
     void ShowNotice(const char* text) override { opened.push_back(std::string("notice:") + text); }
     void ShowHint(const char* text) override { opened.push_back(std::string("hint:") + text); }
-    void ShowDrawAnswer(std::int16_t seat, const char* text) override {
+    // Each answer "dialog" is a plain window the test may close.
+    HWND ShowDrawAnswer(std::int16_t seat, const char* text) override {
         opened.push_back("draw:" + std::to_string(seat) + ":" + text);
+        auto window = std::make_unique<CWnd>();
+        window->CreateEx(0, "", "", WS_POPUP, 0, 0, 10, 10, HWND{}, 0);
+        answerWindows.push_back(std::move(window));
+        return answerWindows.back()->GetSafeHwnd();
     }
     void ShowScore(const ScoreRecord& score) override {
         opened.push_back("score:" + std::to_string(GameState) + ":" +

@@ -975,6 +975,20 @@ TEST_F(BoardRoundTest, AThreeMoveCatchUpAnnouncesOnlyItsLastMove) {
     EXPECT_TRUE(table.host.Take().empty());
 }
 
+TEST_F(BoardRoundTest, AFloodOfDrawOffersFromOneSeatAsksOnceWhileItsDialogIsOpen) {
+    OpenTwoSeats();
+    table.Receive(MSG_PLAY_START, SeatBody{0, 0});
+    table.host.Take();
+    const std::vector<std::string> one{"draw:1:“Bob”要和棋，您同意么？"};
+    for (int i = 0; i < 3; ++i)
+        table.Receive(MSG_DRAW_OFFER, DrawBody{1, 3, 0});
+    EXPECT_EQ(Opened(), one);
+    // Answered (its window gone), the next offer asks again.
+    table.Board()->answerWindows.back()->DestroyWindow();
+    table.Receive(MSG_DRAW_OFFER, DrawBody{1, 3, 0});
+    EXPECT_EQ(Opened(), one);
+}
+
 TEST_F(BoardRoundTest, DrawOffersAndAnswers) {
     OpenTwoSeats();
     table.Receive(MSG_PLAY_START, SeatBody{0, 0});
