@@ -142,6 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The notices and hints the input opened close by themselves: let their time pass, so
     // nothing is left for the next input.
     environment->harness.Advance(21000);
+    // What stays open until answered (the score window, a draw question) goes with its window.
+    for (int left = 0; left < 64; ++left) {
+        CWnd* window = CWnd::FindWindow(nullptr, nullptr);
+        if (window == nullptr || !window->DestroyWindow())
+            break;
+    }
     environment->boxes.Clear();
     return 0;
 }
