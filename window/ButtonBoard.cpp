@@ -41,11 +41,11 @@ constexpr const char* kReadFailed = "文件读取失败！";
 constexpr PieceKind kLowestKind = -2;
 constexpr PieceKind kHighestKind = 9;
 
-struct ButtonSpec {
+struct ButtonEntry {
     int id;
     UINT captionId;
 };
-constexpr std::array<ButtonSpec, 6> networkButtons{{
+constexpr std::array<ButtonEntry, 6> networkButtons{{
     {CButtonBoard::kStart, 61465},
     {CButtonBoard::kSurrender, 61455},
     {CButtonBoard::kDraw, 61454},
@@ -53,7 +53,7 @@ constexpr std::array<ButtonSpec, 6> networkButtons{{
     {CButtonBoard::kLoadLayout, 61461},
     {CButtonBoard::kCapturedPieces, 131},
 }};
-constexpr std::array<ButtonSpec, 6> localButtons{{
+constexpr std::array<ButtonEntry, 6> localButtons{{
     {CButtonBoard::kNewLayout, 61466},
     {CButtonBoard::kSaveLayout, 61459},
     {CButtonBoard::kLoadLayout, 61461},
@@ -146,8 +146,8 @@ void CButtonBoard::CreateButtons() {
     m_buttons.clear();
     const RECT initial{0, 0, 80, 30};
     const bool local = LocalMode == 1;
-    for (const ButtonSpec& spec : local ? localButtons : networkButtons) {
-        AddButton(spec.id, spec.captionId, initial, kBaseImage, kFirstFrame, kSecondFrame);
+    for (const ButtonEntry& button : local ? localButtons : networkButtons) {
+        AddButton(button.id, button.captionId, initial, kBaseImage, kFirstFrame, kSecondFrame);
     }
     if (local) {
         SetButtonSlot(kLoadLayout, 0);
