@@ -10,9 +10,13 @@
 #include "res/ModuleResources.h"
 #include "social/SocialPanes.h"
 #include "window/ArmyBoardWindow.h"
+#include "window/BoardStateFile.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -39,12 +43,23 @@ bool HasDisplay() {
     return false;
 }
 
+// Test drivers name a folder in JUNQI_TEST_STATE_DIR; the board then keeps its model in a file
+// of this process there. The folder is only written into, under a name of the program's own.
+void UseTestStateFolder() {
+    const char* folder = std::getenv("JUNQI_TEST_STATE_DIR");
+    if (folder == nullptr || *folder == '\0') {
+        return;
+    }
+    SetBoardStateFile(std::string(folder) + "/state-" + std::to_string(getpid()) + ".txt");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     InstallModuleResources();
     InstallSocialPanes();
     InstallBoardWindowFactory();
+    UseTestStateFolder();
     CTavironApp application;
     const std::string commandLine = CommandLineFromArguments(argc, argv);
     application.SetCommandLine(commandLine);

@@ -18,6 +18,7 @@
 #include "protocol/MessageRev.h"
 #include "protocol/MessageTypes.h"
 #include "protocol/ModelRecordWire.h"
+#include "window/BoardStateFile.h"
 #include "window/DialogInformation.h"
 #include "window/DialogPeace.h"
 #include "window/DialogScore.h"
@@ -63,8 +64,14 @@ LRESULT CArmyBoardWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // held in a local and nothing of the board is touched after the handler.
         CMessageRev* received = reinterpret_cast<CMessageRev*>(wParam);
         if (received) {
+            const HWND window = GetSafeHwnd();
+            const std::int16_t type = received->Header().type;
             OnGameMessage(received->Header(), received->BodyBytes());
             received->Release();
+            // The state is read from the shared objects, never from this board, and only while
+            // the board's window (and with it the table) still stands.
+            if (::IsWindow(window))
+                WriteBoardStateFile(type);
         }
         return 0;
     }
