@@ -11,6 +11,7 @@
 #include "platform/qt/bus/SessionBus.h"
 #include "social/BaseChatView.h"
 #include "window/ButtonBoardImp.h"
+#include "window/InvitationQuestion.h"
 #include "window/MainFrame.h"
 
 #include <algorithm>
@@ -160,9 +161,8 @@ bool CGameProgram::HasGameFrame() const {
     return m_frame != nullptr && m_frame->GetSafeHwnd() != 0 && AfxGetMainWnd() == m_frame.get();
 }
 
-bool CGameProgram::ConfirmInvitation(const std::string&) {
-    // The confirmation window is not part of the program yet: an invitation is not accepted.
-    return false;
+bool CGameProgram::ConfirmInvitation(const std::string& question) {
+    return AskInvitation(question);
 }
 
 CVorChatImp* CGameProgram::ChatPane() const {

@@ -11,6 +11,7 @@
 #include "social/SocialPanes.h"
 #include "window/ArmyBoardWindow.h"
 #include "window/BoardStateFile.h"
+#include "window/InvitationQuestion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,21 @@ void UseTestStateFolder() {
     SetBoardStateFile(std::string(folder) + "/state-" + std::to_string(getpid()) + ".txt");
 }
 
+// End-to-end runs without a person at the screen set JUNQI_TEST_INVITATION_ANSWER to "accept" or
+// "refuse": the invitation's window then answers itself. Any other value asks the user.
+void UseTestInvitationAnswer() {
+    const char* answer = std::getenv("JUNQI_TEST_INVITATION_ANSWER");
+    if (answer == nullptr) {
+        return;
+    }
+    const std::string value(answer);
+    if (value == "accept") {
+        SetInvitationAnswer(InvitationAnswer::Accept);
+    } else if (value == "refuse") {
+        SetInvitationAnswer(InvitationAnswer::Refuse);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +76,7 @@ int main(int argc, char** argv) {
     InstallSocialPanes();
     InstallBoardWindowFactory();
     UseTestStateFolder();
+    UseTestInvitationAnswer();
     CTavironApp application;
     const std::string commandLine = CommandLineFromArguments(argc, argv);
     application.SetCommandLine(commandLine);
