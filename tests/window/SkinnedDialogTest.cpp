@@ -4,6 +4,7 @@
 #include "window/DialogInformation.h"
 #include "window/DialogTest.h"
 #include "window/DialogVerify.h"
+#include "window/InvitationQuestion.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/WindowDC.h"
@@ -455,6 +456,47 @@ TEST_F(SkinnedDialogTest, TheConfirmationsLastTicks) {
         EXPECT_EQ("", Label(verify));
     });
     EXPECT_EQ(IDCANCEL, verify.DoModal());
+    EXPECT_EQ(21000u, harness.Clock().NowMs() - start);
+}
+
+// ---- the team invitation's question
+
+TEST_F(SkinnedDialogTest, TheInvitationAsksInAConfirmationAndReturnsItsAnswer) {
+    const std::string question = "老王 邀请你加入他的团队，你同意吗？";
+    struct Case {
+        const char* name;
+        InvitationAnswer standing;
+        int press; // 0: no input
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"确定", InvitationAnswer::AskTheUser, CDialogVerify::acceptCommand, true},
+        {"取消", InvitationAnswer::AskTheUser, CDialogVerify::refuseCommand, false},
+        {"standing acceptance", InvitationAnswer::Accept, 0, true},
+        {"standing refusal", InvitationAnswer::Refuse, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetInvitationAnswer(c.standing);
+        bool asked = false;
+        if (c.press != 0) {
+            harness.WhenIdle([&] {
+                auto* dialog = dynamic_cast<CDialogVerify*>(CWnd::GetActiveWindow());
+                ASSERT_NE(nullptr, dialog);
+                EXPECT_EQ(question, Label(*dialog));
+                asked = true;
+                Press(*dialog, c.press);
+            });
+        }
+        const std::uint64_t start = harness.Clock().NowMs();
+        EXPECT_EQ(c.accepted, AskInvitation(question));
+        EXPECT_EQ(c.press != 0, asked);
+        // A standing answer is given at once, not by the countdown.
+        EXPECT_EQ(0u, harness.Clock().NowMs() - start);
+    }
+    SetInvitationAnswer(InvitationAnswer::AskTheUser);
+    const std::uint64_t start = harness.Clock().NowMs();
+    EXPECT_FALSE(AskInvitation(question)) << "left alone, the countdown refuses";
     EXPECT_EQ(21000u, harness.Clock().NowMs() - start);
 }
 
