@@ -142,6 +142,29 @@ void CActionManager::PreloadPreviews() {
     }
 }
 
+namespace {
+
+CActionManager::BoardOpener& Opener() {
+    static CActionManager::BoardOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void CActionManager::SetBoardOpener(BoardOpener opener) {
+    Opener() = std::move(opener);
+}
+
+void CActionManager::ShowActionBoard(int left, int top, int right, int bottom,
+                                     std::uint32_t targetId) {
+    if (!m_bLoaded) {
+        AfxMessageBox("没有初始化动作列表！");
+        return;
+    }
+    if (Opener())
+        Opener()(*this, CRect(left, top, right, bottom), targetId);
+}
+
 ActionItem* CActionManager::FindAction(std::int32_t category, std::int32_t actionId) {
     for (ActionItem& item : m_vecItems)
         if (item.category == category && item.id == actionId)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,15 @@ public:
     // install folder the catalogue stays empty and nothing is read.
     void LoadConfig();
     bool IsLoaded() const { return m_bLoaded; }
+
+    // Opens a new picker for the target (0: everyone) at the screen rectangle, through the
+    // installed opener; without a loaded catalogue the box "没有初始化动作列表！" shows instead.
+    void ShowActionBoard(int left, int top, int right, int bottom, std::uint32_t targetId);
+    // What opens a picker: the picker installs itself; without an opener nothing opens. The
+    // manager keeps no pointer to what it opened.
+    using BoardOpener =
+        std::function<void(CActionManager& manager, const CRect& rect, std::uint32_t targetId)>;
+    static void SetBoardOpener(BoardOpener opener);
 
     void GetBoardSize(int& width, int& height) const {
         width = m_nBoardWidth;

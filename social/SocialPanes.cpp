@@ -2,6 +2,7 @@
 
 #include "social/BaseChatView.h"
 #include "social/BaseGameinfoView.h"
+#include "social/TableShows.h"
 #include "window/MainView.h"
 
 namespace {
@@ -23,6 +24,13 @@ void InstallSocialPanes() {
     makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
     makers.addLine = [](CBaseChatView* chat, const ChatFontInfo& font, const char* text) {
         chat->GetChatImp().AddLine(&font, text);
+    };
+    makers.addActionLink = [](CBaseChatView* chat, const ChatActionLink& link) {
+        chat->GetChatImp().AddActionLinkLine(&link);
+    };
+    makers.shows = [](CMainView* mainView,
+                      CBaseTool* directory) -> std::unique_ptr<CMainViewShows> {
+        return std::make_unique<CTableShows>(mainView, directory);
     };
     CMainView::SetPaneMakers(std::move(makers));
 }

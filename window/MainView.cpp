@@ -88,14 +88,17 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
     }
-    // Here the action listener and the person directory join, the directory learning the user.
     PlaceSeats();
+    FillDirectory();
     CSkinManager* skin = GetSkin();
     m_imgMarker.LoadFromFile(skin->m_strActiveTokenFile.c_str());
     if (!skin->m_strActionButtonBack.empty()) {
         m_imgAction.LoadFromFile(skin->m_strActionButtonBack.c_str());
     }
-    // Here the avatar and magic-action managers are made and loaded.
+    const MainViewPaneMakers& makers = PaneMakers();
+    if (makers.shows) {
+        m_pShows = makers.shows(this, &m_directory);
+    }
     m_rcHall = skin->m_rcHallButton;
     m_rcSet = skin->m_rcSetButton;
     m_rcHelp = skin->m_rcHelpButton;
@@ -118,7 +121,6 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
         frame->AddReceiver(m_pBoardImp->GetHwnd());
     }
     // The chat view, then the info view: each joins the receivers as it is created.
-    const MainViewPaneMakers& makers = PaneMakers();
     if (makers.chatView) {
         m_pChatView = makers.chatView(this);
     }
@@ -177,6 +179,25 @@ void CMainView::PlaceSeats() {
     }
     DebugTrace("seats: bottom %d, left %d, top %d, right %d\n", m_bottomPlayerInfo.m_nSeat,
                m_leftPlayerInfo.m_nSeat, m_topPlayerInfo.m_nSeat, m_rightPlayerInfo.m_nSeat);
+}
+
+void CMainView::FillDirectory() {
+    // The user first, then the players beside him in the order right, top, left.
+    CPlayerManager* players = CSingletonGameParas::getPlayerManager();
+    auto playerOf = [players](const PlayerInfo& label) -> const PlayerRecord* {
+        return label.m_nSeat >= 0 ? players->FindBySeat(static_cast<std::int16_t>(label.m_nSeat))
+                                  : nullptr;
+    };
+    if (const PlayerRecord* me = playerOf(m_bottomPlayerInfo)) {
+        m_directory.setMySelf(me);
+    }
+    for (const PlayerInfo* label : {&m_rightPlayerInfo, &m_topPlayerInfo, &m_leftPlayerInfo}) {
+        if (const PlayerRecord* player = playerOf(*label);
+            player != nullptr &&
+            player->id != static_cast<std::uint32_t>(m_bottomPlayerInfo.m_nUserId)) {
+            m_directory.AddPerson(player);
+        }
+    }
 }
 
 void CMainView::OnSize(UINT type, int cx, int cy) {

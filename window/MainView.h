@@ -11,10 +11,12 @@
 // when the view is created. A seat without a player keeps its label's seat and colour with user
 // id 0; its names are simply not drawn. Game thread only.
 
+#include "app/BaseTool.h"
 #include "app/ChatRecords.h"
 #include "app/ImageHolder.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Wnd.h"
+#include "window/MainViewShows.h"
 #include "window/WebView.h"
 
 #include <cstdint>
@@ -26,7 +28,9 @@ class CButtonBoardImp;
 class CBaseChatView;
 class CDC;
 class CMainFrame;
+class CMainView;
 class CMessageRev;
+struct ActionRequest;
 
 // How the main view makes the chat view (child id 222) and the info view (child id 223). Both
 // belong to the social panes, a library above this one, which installs the makers at start-up
@@ -40,6 +44,11 @@ struct MainViewPaneMakers {
     std::function<CBaseChatView*(CWnd* window)> asChatView;
     // Writes one line of the program's own into that chat view's display.
     std::function<void(CBaseChatView* chat, const ChatFontInfo& font, const char* text)> addLine;
+    // Writes an action-link line into that chat view's display.
+    std::function<void(CBaseChatView* chat, const ChatActionLink& link)> addActionLink;
+    // Makes the avatar shows and magic actions of the view, with the view's person directory;
+    // nullptr when they could not be made. Without the maker the view has neither.
+    std::function<std::unique_ptr<CMainViewShows>(CMainView* mainView, CBaseTool* directory)> shows;
 };
 
 // One seat label. In use while m_nColor is 0 or more.
@@ -88,6 +97,25 @@ public:
     std::int16_t TimeoutCount() const { return m_nTimeouts; }
     std::int32_t MarkerPhase() const { return m_nMarkerPhase; }
     bool MagicEnabled() const { return m_bMagicEnabled != 0; }
+    // The person directory of the table: the user and the other players, filled at creation.
+    CBaseTool& GetDirectory() { return m_directory; }
+    // The avatar shows and magic actions; nullptr without them.
+    CMainViewShows* GetShows() const { return m_pShows.get(); }
+
+    // What the avatar windows, the magic actions and the picker ask of the view. The person's
+    // avatar show rectangle beside his label (the top one for an id no label shows), in client
+    // coordinates.
+    CRect GetSeatShowRect(std::uint32_t personId) const;
+    // That rectangle grown to at least the avatar picture size about its centre and moved back
+    // inside the window at its left, top and bottom edges.
+    CRect GetActionShowRect(std::uint32_t personId);
+    // Opens the picker at the screen point aimed at the person: below the point for the top
+    // label's player, above it for anyone else.
+    void ShowActionBoardAt(int x, int y, std::uint32_t targetId);
+    // Frames the request as MSG_ACTION and sends it, in local mode or once the server's
+    // sequences have come; before that nothing is sent.
+    void SendMagicAction(const ActionRequest* request);
+
     // The board pane; nullptr before the view's creation.
     CArmyBoardImp* GetBoardImp() const { return m_pBoardImp.get(); }
     CButtonBoardImp* GetButtonBoardImp() const { return m_pButtonBoardImp.get(); }
@@ -114,6 +142,8 @@ protected:
 
     // Every message is released once, whatever its type or body.
     void OnGameMessage(CMessageRev* message);
+    // A chat link's request, chosen to play again.
+    void OnActionChosen(const ActionRequest* request);
     void DrawPlayerInfo(CDC* dc, const RECT& client);
 
 private:
@@ -130,6 +160,9 @@ private:
     void RaiseForMove(std::int32_t mover);
     void InvalidateMarkersAndClocks();
     void RestartTimers();
+    void FillDirectory();
+    void OnActionMessage(const ActionRequest& request);
+    void OnActionResult(std::int32_t resultCode);
     CMainFrame* Frame() const;
     static MainViewPaneMakers& PaneMakers();
 
@@ -156,4 +189,6 @@ private:
     bool m_bFirstPaintTraced = false;
     std::unique_ptr<CWnd> m_pChatView;
     std::unique_ptr<CWnd> m_pInfoView;
+    CBaseTool m_directory;
+    std::unique_ptr<CMainViewShows> m_pShows;
 };

@@ -132,7 +132,16 @@ void CMainView::OnLButtonUp(UINT flags, CPoint point) {
         frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, screen);
         return;
     }
-    // The magic-action button opens the action picker above itself here.
+    if (Contains(m_rcAction, point) && m_pShows) {
+        // Above the button, its right edge on the button's.
+        CRect button(m_rcAction);
+        ClientToScreen(&button);
+        int width = 0;
+        int height = 0;
+        m_pShows->GetBoardSize(width, height);
+        m_pShows->ShowActionBoard(
+            CRect(button.right - width, button.top - height, button.right, button.top), 0);
+    }
     const std::pair<const RECT*, int> commands[] = {{&m_rcHall, TitleHall},
                                                     {&m_rcSet, TitleOptions},
                                                     {&m_rcHelp, TitleHelp},
@@ -214,6 +223,10 @@ void CMainView::CheckTurnTimeout() {
 LRESULT CMainView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_GAMEMSG) {
         OnGameMessage(reinterpret_cast<CMessageRev*>(wParam));
+        return 0;
+    }
+    if (message == WM_ACTIONCHOSEN) {
+        OnActionChosen(reinterpret_cast<const ActionRequest*>(wParam));
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -299,8 +312,18 @@ void CMainView::OnGameMessage(CMessageRev* message) {
             KillTimer(clockTimerId);
         }
         break;
+    case MSG_ACTION:
+        if (const auto request = ParseBody<ActionRequest>(body)) {
+            OnActionMessage(*request);
+        }
+        break;
+    case MSG_ACTION_RESULT:
+        if (const auto result = ParseBody<ActionSendResult>(body)) {
+            OnActionResult(result->resultCode);
+        }
+        break;
     default:
-        // The magic-action messages and the avatar data are handled here as their managers join.
+        // The avatar data are handled here as their manager joins.
         break;
     }
     message->Release();

@@ -69,7 +69,7 @@ MSG_PERSON_LIST = 3106
 # Client messages that the server passes on to everyone at the table unchanged.
 RELAYED = {MSG_DRAW_OFFER: "draw-offer", MSG_DRAW_ANSWER: "draw-answer",
            MSG_QUIT_REQUEST: "quit-request", MSG_QUIT_ANSWER: "quit-answer",
-           MSG_ACTION: "action", MSG_CHAT: "chat", MSG_CHAT_EARLY: "chat"}
+           MSG_CHAT: "chat", MSG_CHAT_EARLY: "chat"}
 # The smallest body each handled client message needs; shorter bodies are refused.
 BODY_SIZES = {MSG_LOGIN: 16, MSG_LEAVE_EARLY: 8, MSG_LEAVE: 8, MSG_USER_LEAVE: 12,
               MSG_NEW_ROUND_ACK: 4, MSG_LAYOUT: 160, MSG_MOVE: 20, MSG_DRAW_OFFER: 6,
@@ -609,6 +609,8 @@ class Server:
                        + (f" agree={struct.unpack_from('>h', body, 4)[0]}"
                           if msg_type == MSG_DRAW_ANSWER else ""))
             return "relayed"
+        if msg_type == MSG_ACTION:
+            return self.action(connection, body)
         if msg_type == MSG_USER_LEAVE:
             self.broadcast(msg_type, body)
             self.event(f"user-leave {connection.name()}")
@@ -627,6 +629,32 @@ class Server:
             self.open_round_when_ready()
             return "ok"
         raise CommandError("not a client message this server handles")
+
+    def action(self, connection, body):
+        """A magic action, checked as the server takes it: the sender is the connection's user,
+        the serial a 15-bit number, the reserved words zero, the receiver everyone (0) or a
+        person at the table, the text terminated within its 200 bytes with nothing after its
+        end and its length the text's. The 228 bytes go back to everyone, the sender too."""
+        (serial, reserved2, category, action_id, zero12, reserved14, sender, receiver, zero24,
+         length) = struct.unpack_from(">hhiihhiihh", body)
+        text = body[28:228]
+        end = text.find(b"\0")
+        if sender != connection.person.id:
+            raise CommandError(f"action sender {sender} is not the connection's user")
+        if not 0 <= serial <= 32767:
+            raise CommandError(f"action serial {serial} is not a 15-bit number")
+        if (reserved2, zero12, reserved14, zero24) != (0, 0, 0, 0):
+            raise CommandError("action reserved words are not zero")
+        if receiver != 0 and self.table.person(receiver) is None:
+            raise CommandError(f"action receiver {receiver} is not at the table")
+        if end < 0 or any(text[end:]):
+            raise CommandError("action text is not terminated within its field")
+        if length != end:
+            raise CommandError(f"action text length {length} is not the text's {end}")
+        self.broadcast(MSG_ACTION, body[:228])
+        self.event(f"action {connection.name()} serial={serial} category={category} "
+                   f"id={action_id} receiver={receiver} text={text[:end].hex()}")
+        return "relayed"
 
     def login(self, connection, body):
         user_id, _desk, seat = struct.unpack_from(">ihh", body)

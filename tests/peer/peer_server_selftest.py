@@ -555,6 +555,50 @@ class ServerTest(unittest.TestCase):
         self.assertIn("frame conn=1 user=70001 seat=0 type=631 length=5 sequence="
                       f"{east.client + 1} verdict=bad-length", report)
 
+    def test_magic_actions_are_checked_and_relayed_to_everyone(self):
+        run = self.start(two_seats())
+        east, west = run.client(70001, 0), run.client(70002, 1)
+        east.login()
+        west.login()
+
+        def action(serial=5, sender=70001, receiver=70002, text=b"hi", length=None, zero12=0,
+                   tail=b""):
+            field = (text + bytes(200))[:200] if len(text) < 200 else text[:200]
+            body = struct.pack(">h2xiih2xiihh", serial, 1, 101, zero12, sender, receiver, 0,
+                               len(text) if length is None else length) + field
+            return body[:28] + (field if not tail else field[:-len(tail)] + tail)
+
+        good = action()
+        east.send(server.MSG_ACTION, good + b"more")  # an over-long body: its record goes on
+        for client in (east, west):
+            self.assertEqual(client.until(server.MSG_ACTION, skip=(server.MSG_USER_ENTER,
+                                                                   server.MSG_KEEPALIVE,
+                                                                   server.MSG_DEPLOY_START)),
+                             good)
+        run.wait_event("action conn=1 user=70001 seat=0 serial=5 category=1 id=101 "
+                       "receiver=70002 text=6869")
+        refusals = [
+            ("sender", action(sender=70002), "is not the connection's user"),
+            ("serial", action(serial=-1), "is not a 15-bit number"),
+            ("reserved", action(zero12=1), "reserved words are not zero"),
+            ("receiver", action(receiver=12345), "is not at the table"),
+            ("unterminated", action(text=b"x" * 200, length=200), "not terminated"),
+            ("after the end", action(tail=b"z"), "not terminated"),
+            ("length", action(length=3), "is not the text's 2"),
+        ]
+        for name, body, text in refusals:
+            with self.subTest(name):
+                east.send(server.MSG_ACTION, body)
+                run.wait_event("error conn=1 user=70001 seat=0 type 3040 refused: ", text)
+        east.send(server.MSG_ACTION, good[:227])
+        run.wait_event("error conn=1 user=70001 seat=0 type 3040 has 227 body bytes")
+        # Everyone (0) as the receiver, from the other seat: relayed.
+        west.send(server.MSG_ACTION, action(serial=32767, sender=70002, receiver=0, text=b""))
+        self.assertEqual(struct.unpack_from(">h", east.until(
+            server.MSG_ACTION, skip=(server.MSG_KEEPALIVE, server.MSG_DEPLOY_START)))[0], 32767)
+        run.command("end 1")
+        run.finish()
+
     def test_random_frames_never_make_the_server_fail(self):
         table = two_seats()
         run = self.start(table)
