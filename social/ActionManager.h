@@ -65,6 +65,11 @@ public:
     void LoadConfig();
     bool IsLoaded() const { return m_bLoaded; }
 
+    // Opens a new picker (CDialogActionBoard) for the target (0: everyone) at the screen
+    // rectangle, owned by the owner window; the manager keeps no pointer to it. Without a loaded
+    // catalogue it shows "没有初始化动作列表！" instead.
+    void ShowActionBoard(int left, int top, int right, int bottom, std::uint32_t targetId);
+
     void GetBoardSize(int& width, int& height) const {
         width = m_nBoardWidth;
         height = m_nBoardHeight;
