@@ -9,6 +9,7 @@
 #include "platform/ui/ProgramStarter.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Wnd.h"
+#include "social/DialogActionBoard.h"
 #include "social/GameActionListion.h"
 
 #include <cstring>
@@ -161,8 +162,11 @@ void CActionManager::ShowActionBoard(int left, int top, int right, int bottom,
         AfxMessageBox("没有初始化动作列表！");
         return;
     }
-    if (Opener())
+    if (Opener()) {
         Opener()(*this, CRect(left, top, right, bottom), targetId);
+        return;
+    }
+    CDialogActionBoard::Open(*this, m_pOwner, CRect(left, top, right, bottom), targetId);
 }
 
 ActionItem* CActionManager::FindAction(std::int32_t category, std::int32_t actionId) {

@@ -66,11 +66,12 @@ public:
     void LoadConfig();
     bool IsLoaded() const { return m_bLoaded; }
 
-    // Opens a new picker for the target (0: everyone) at the screen rectangle, through the
-    // installed opener; without a loaded catalogue the box "没有初始化动作列表！" shows instead.
+    // Opens a new picker (CDialogActionBoard) for the target (0: everyone) at the screen
+    // rectangle, owned by the owner window; the manager keeps no pointer to it. Without a loaded
+    // catalogue it shows "没有初始化动作列表！" instead.
     void ShowActionBoard(int left, int top, int right, int bottom, std::uint32_t targetId);
-    // What opens a picker: the picker installs itself; without an opener nothing opens. The
-    // manager keeps no pointer to what it opened.
+    // Tests that watch where pickers open install an opener in place of the picker; an empty
+    // one puts the picker back.
     using BoardOpener =
         std::function<void(CActionManager& manager, const CRect& rect, std::uint32_t targetId)>;
     static void SetBoardOpener(BoardOpener opener);

@@ -148,6 +148,9 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     }
     if (clip.right <= clip.left || clip.bottom <= clip.top)
         return m_status = Ok;
+    if (format && (format->GetFormatFlags() & StringFormatFlagsDirectionVertical) != 0)
+        return m_status = DrawVertical(lines, description, clip, left, top, width, height,
+                                       alignment, lineAlignment, brush->GetColor().ToCOLORREF());
     int y = top;
     if (lineAlignment == StringAlignmentCenter)
         y = top + (height - total) / 2;
@@ -168,6 +171,74 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
         y += extents[i].cy;
     }
     return m_status = Ok;
+}
+
+Status Graphics::DrawVertical(const std::vector<std::u16string>& lines, const FontDescription& font,
+                              const RECT& clip, int left, int top, int width, int height,
+                              StringAlignment alignment, StringAlignment lineAlignment,
+                              COLORREF colour) {
+    TextRenderer* renderer = GetTextRenderer();
+    // A character is a code point: a surrogate pair stays together.
+    auto characters = [](const std::u16string& line) {
+        std::vector<std::u16string_view> out;
+        const std::u16string_view text(line);
+        for (std::size_t at = 0; at < text.size();) {
+            const bool pair = text[at] >= 0xD800 && text[at] < 0xDC00 && at + 1 < text.size() &&
+                              text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000;
+            const std::size_t size = pair ? 2 : 1;
+            out.push_back(text.substr(at, size));
+            at += size;
+        }
+        return out;
+    };
+    struct Column {
+        std::vector<std::u16string_view> characters;
+        std::vector<SIZE> extents;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Column> columns;
+    int total = 0;
+    for (const auto& line : lines) {
+        Column column;
+        column.characters = characters(line);
+        for (auto character : column.characters) {
+            column.extents.push_back(renderer->MeasureLine(font, character));
+            column.width = std::max<int>(column.width, column.extents.back().cx);
+            column.height += column.extents.back().cy;
+        }
+        // An empty line still takes a column as wide as the font's line is high.
+        if (column.characters.empty())
+            column.width = renderer->MeasureLine(font, u"").cy;
+        total += column.width;
+        columns.push_back(std::move(column));
+    }
+    int x = left;
+    if (lineAlignment == StringAlignmentCenter)
+        x = left + (width - total) / 2;
+    else if (lineAlignment == StringAlignmentFar)
+        x = left + width - total;
+    for (const Column& column : columns) {
+        int y = top;
+        if (alignment == StringAlignmentCenter)
+            y = top + (height - column.height) / 2;
+        else if (alignment == StringAlignmentFar)
+            y = top + height - column.height;
+        for (std::size_t i = 0; i < column.characters.size(); ++i) {
+            const SIZE extent = column.extents[i];
+            RECT cell = clip;
+            cell.left = std::max<LONG>(cell.left, x);
+            cell.right = std::min<LONG>(cell.right, x + column.width);
+            cell.top = std::max<LONG>(cell.top, y);
+            cell.bottom = std::min<LONG>(cell.bottom, y + extent.cy);
+            if (cell.left < cell.right && cell.top < cell.bottom)
+                renderer->DrawLine(*m_dc->Surface(), cell, font, column.characters[i],
+                                   x + (column.width - extent.cx) / 2, y, colour);
+            y += extent.cy;
+        }
+        x += column.width;
+    }
+    return Ok;
 }
 
 void Graphics::Plot(int x, int y, const Color& colour, int width) {

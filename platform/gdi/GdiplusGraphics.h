@@ -6,10 +6,14 @@
 // rectangle frames are not antialiased and include their end points, as GDI+ draws them by
 // default: DrawRectangle(x, y, w, h) covers x..x+w and y..y+h. FillRectangle covers w x h pixels.
 // Text lines break at '\n' (no word wrap), are aligned per StringFormat within the layout
-// rectangle and clipped to it (a width or height of 0 does not clip on that axis).
+// rectangle and clipped to it (a width or height of 0 does not clip on that axis). With
+// StringFormatFlagsDirectionVertical each line is a column of upright characters, top to bottom.
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiplusImage.h"
+
+#include <string>
+#include <vector>
 
 namespace Gdiplus {
 
@@ -55,6 +59,12 @@ private:
 
 class StringFormat {
 public:
+    explicit StringFormat(INT formatFlags = 0) : m_flags(formatFlags) {}
+    Status SetFormatFlags(INT flags) {
+        m_flags = flags;
+        return Ok;
+    }
+    INT GetFormatFlags() const { return m_flags; }
     Status SetAlignment(StringAlignment alignment) {
         m_alignment = alignment;
         return Ok;
@@ -69,6 +79,7 @@ public:
 private:
     StringAlignment m_alignment = StringAlignmentNear;
     StringAlignment m_lineAlignment = StringAlignmentNear;
+    INT m_flags = 0;
 };
 
 class Graphics {
@@ -109,6 +120,9 @@ public:
 
 private:
     void Plot(int x, int y, const Color& colour, int width);
+    Status DrawVertical(const std::vector<std::u16string>& lines, const FontDescription& font,
+                        const RECT& clip, int left, int top, int width, int height,
+                        StringAlignment alignment, StringAlignment lineAlignment, COLORREF colour);
 
     CDC* m_dc;
     Status m_status = Ok;

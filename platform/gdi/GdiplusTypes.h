@@ -62,6 +62,11 @@ enum FontStyle {
 };
 
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
+// StringFormat flags. Only the vertical direction changes how text is laid out: each line becomes
+// a column whose characters stand upright one below the other, columns following each other
+// from left to right; the alignment then runs along the column (near: top) and the line
+// alignment across the columns (near: left).
+enum StringFormatFlags { StringFormatFlagsDirectionVertical = 0x00000002 };
 
 class Color {
 public:
