@@ -24,11 +24,9 @@ void PutStepMap(std::ostringstream& out, const char* word, const CBaseDiagram::S
 
 } // namespace
 
-std::string BoardStateText(const CBaseDiagram& diagram, const CPlayerManager& players,
-                           std::uint64_t handledCount, std::int16_t lastType) {
+std::string BoardStateText(const CBaseDiagram& diagram, const CPlayerManager& players) {
     std::ostringstream out;
     out << "junqi-board-state 1\n";
-    out << "handled " << handledCount << ' ' << lastType << '\n';
     out << "round " << diagram.GetRound() << '\n';
     out << "steps " << diagram.GetLastStep() << ' ' << diagram.GetShownStep() << '\n';
     out << "turn " << players.GetTurnSeat() << '\n';

@@ -4,7 +4,6 @@
 // separated by one blank, every number in decimal:
 //
 //     junqi-board-state 1
-//     handled COUNT TYPE        game messages the board has handled, the type of the last one
 //     round ROUND
 //     steps LAST SHOWN
 //     turn SEAT
@@ -15,13 +14,11 @@
 //     end
 //
 // FACEUP is 1 for a piece lying face up, else 0. Maps are written in key order, so two equal
-// models give equal texts.
+// models give equal texts (a catch-up that rebuilds the round gives the text it had).
 
-#include <cstdint>
 #include <string>
 
 class CBaseDiagram;
 class CPlayerManager;
 
-std::string BoardStateText(const CBaseDiagram& diagram, const CPlayerManager& players,
-                           std::uint64_t handledCount, std::int16_t lastType);
+std::string BoardStateText(const CBaseDiagram& diagram, const CPlayerManager& players);

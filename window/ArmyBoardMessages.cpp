@@ -65,13 +65,12 @@ LRESULT CArmyBoardWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CMessageRev* received = reinterpret_cast<CMessageRev*>(wParam);
         if (received) {
             const HWND window = GetSafeHwnd();
-            const std::int16_t type = received->Header().type;
             OnGameMessage(received->Header(), received->BodyBytes());
             received->Release();
             // The state is read from the shared objects, never from this board, and only while
             // the board's window (and with it the table) still stands.
             if (::IsWindow(window))
-                WriteBoardStateFile(type);
+                WriteBoardStateFile();
         }
         return 0;
     }

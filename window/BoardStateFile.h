@@ -5,12 +5,11 @@
 // nothing is written and nothing is formatted. The program sets the path at start-up; the
 // window layer never reads the environment. Game thread only.
 
-#include <cstdint>
 #include <string>
 
 // The POSIX path of the file, or "" to write none (the default).
 void SetBoardStateFile(std::string posixPath);
 const std::string& GetBoardStateFile();
-// Counts one handled message of the type and writes the file (nothing without a path). A file
-// that cannot be written is left as it was; the game goes on.
-void WriteBoardStateFile(std::int16_t messageType);
+// Writes the file (nothing without a path). A file that cannot be written is left as it was;
+// the game goes on.
+void WriteBoardStateFile();

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 bool ReplaceFileContents(const std::string& posixPath, std::string_view contents) {
-    const std::string temporary = posixPath + ".new";
+    const std::size_t slash = posixPath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string temporary =
+        posixPath.substr(0, nameStart) + "." + posixPath.substr(nameStart) + ".new";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file)
         return false;

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -31,20 +32,12 @@ protected:
     }
     std::string Path() const { return folder.Path() + "/state.txt"; }
     std::string State() const { return folder.Read("state.txt"); }
-    // The state without its message counter, for comparing models.
-    std::string Model() const {
-        std::istringstream lines(State());
-        std::string line;
-        std::string model;
-        while (std::getline(lines, line))
-            if (line.rfind("handled ", 0) != 0)
-                model += line + "\n";
-        return model;
-    }
 
     // A round's start and three moves: a plain step, a lost attack and a won one.
-    void PlayRound() {
+    void PlayRound(const std::function<void()>& afterDeployStart = {}) {
         table.Receive(MSG_DEPLOY_START, kDeployStart);
+        if (afterDeployStart)
+            afterDeployStart();
         table.Receive(MSG_LAYOUT, Table::Layout(100, 0, {{611, 5}, {901, 7}, {716, -2}}));
         table.Receive(MSG_LAYOUT, Table::Layout(200, 1, {{900, -2}, {606, 3}, {1005, 1}}));
         table.Receive(MSG_PLAY_START, SeatBody{0, 0});
@@ -61,7 +54,6 @@ TEST_F(BoardStateFileTest, EachHandledMessageReplacesTheFileWithTheModelAndTheTu
     SetBoardStateFile(Path());
     table.Receive(MSG_LAYOUT, Table::Layout(100, 0, {{611, 5}, {716, -2}}));
     EXPECT_EQ(State(), "junqi-board-state 1\n"
-                       "handled 1 609\n"
                        "round 1\n"
                        "steps 0 0\n"
                        "turn -1\n"
@@ -74,7 +66,6 @@ TEST_F(BoardStateFileTest, EachHandledMessageReplacesTheFileWithTheModelAndTheTu
     table.Receive(MSG_MOVE, Table::Move(MOVE_STEP, 1, FIGHT_DEFENDER_WINS, 606, 610));
     // Bob's piece fell attacking; his pieces lie face down for the user.
     EXPECT_EQ(State(), "junqi-board-state 1\n"
-                       "handled 5 631\n"
                        "round 2\n"
                        "steps 3 3\n"
                        "turn 0\n"
@@ -86,21 +77,23 @@ TEST_F(BoardStateFileTest, EachHandledMessageReplacesTheFileWithTheModelAndTheTu
                        "taken 2 611 5 0 1\n"
                        "taken 3 606 3 1 0\n"
                        "end\n");
-    // No half-written file is ever left beside it.
-    EXPECT_FALSE(std::filesystem::exists(Path() + ".new"));
+    // The file alone is in the folder: no half-written one is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(BoardStateFileTest, ARoundRebuiltByACatchUpReadsAsBefore) {
     SetBoardStateFile(Path());
     PlayRound();
-    const std::string before = Model();
+    const std::string before = State();
     ASSERT_NE(before.find("fallen"), std::string::npos) << before;
     // The server resends the round's start, its deployments and moves after a reconnect.
     table.Receive(MSG_CATCHUP_BEGIN, Bytes{});
-    PlayRound();
+    // The resent start empties the board, and the file says so, before the round is rebuilt.
+    PlayRound([&] { EXPECT_NE(State(), before); });
     table.Receive(MSG_CATCHUP_END, Bytes{});
-    EXPECT_EQ(Model(), before);
-    EXPECT_NE(State().find("handled 16 666\n"), std::string::npos) << State();
+    EXPECT_EQ(State(), before);
 }
 
 TEST_F(BoardStateFileTest, WithoutAPathNothingIsWrittenAndAnUnwritableOneIsSkipped) {
