@@ -65,11 +65,16 @@ LRESULT CSolidBkEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             return CEdit::DefWindowProc(message, wParam, lParam);
         CRect client;
         GetClientRect(&client);
+        // The part of the dialog's background that lies under the edit's client area, so the
+        // text stands on the very pixels around it wherever the skin places the edit.
+        CPoint origin(0, 0);
+        ClientToScreen(&origin);
+        if (CWnd* dialog = GetParent())
+            dialog->ScreenToClient(&origin);
         CDC source;
         source.CreateCompatibleDC(dc);
         CBitmap* previous = source.SelectObject(CBitmap::FromHandle(background));
-        dc->BitBlt(0, 0, client.Width(), client.Height(), &source, backgroundX, backgroundY,
-                   SRCCOPY);
+        dc->BitBlt(0, 0, client.Width(), client.Height(), &source, origin.x, origin.y, SRCCOPY);
         source.SelectObject(previous);
         return TRUE;
     }

@@ -22,14 +22,10 @@
 class CActionManager;
 struct ActionItem;
 
-// The word dialog's message edit: it draws the dialog's background bitmap under its text,
-// and repaints itself whole after every change of text and every vertical scroll.
+// The word dialog's message edit: it draws under its text the part of the dialog's background
+// bitmap that its client area covers, and repaints itself whole after every change of text and
+// every vertical scroll. Its parent is the dialog whose client area the bitmap fills from (0, 0).
 class CSolidBkEdit : public CEdit {
-public:
-    // The point of the background bitmap whose pixels lie under the edit's top left.
-    static constexpr int backgroundX = 197;
-    static constexpr int backgroundY = 130;
-
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;

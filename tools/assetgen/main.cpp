@@ -837,7 +837,7 @@ void WriteActionSkin() {
                                            "btmbtnheigh=24\r\n"
                                            "previewrect=12,40,132,160\r\n"
                                            "pricetiprect=140,40,210,18\r\n"
-                                           "actionnamerect=140,62,210,18\r\n"
+                                           "actionnamerect=330,62,18,96\r\n"
                                            "recvrect=140,86,220,104\r\n"
                                            "recvlistrect=222,86,240,104\r\n"
                                            "wordrect=12,196,352,250\r\n"

@@ -3,6 +3,7 @@
 #include "DrawingFixture.h"
 
 #include "platform/base/WideText.h"
+#include "platform/gdi/GdiplusGraphics.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,37 @@ TEST_F(TextLayout, DrawTextBreaksLinesAtNewlinesUnlessSingleLine) {
     renderer.lines.clear();
     EXPECT_EQ(12, context.dc.DrawText("a\nb", 3, &rect, DT_SINGLELINE));
     EXPECT_EQ(u"a b", renderer.lines.at(0));
+}
+
+TEST_F(TextLayout, VerticalDrawStringStacksCharactersInColumnsAndClipsToTheBox) {
+    BitmapContext context(60, 60, RGB(255, 255, 255));
+    Gdiplus::Graphics graphics(context.dc.GetSafeHdc());
+    Gdiplus::Font font(L"宋体", 10);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(0, 200, 10));
+    const Gdiplus::StringFormat vertical(Gdiplus::StringFormatFlagsDirectionVertical);
+    // Two lines, the first three characters long, in a box of 30 x 30 at (10, 5); U+1F600 is one
+    // character of two units.
+    ASSERT_EQ(Gdiplus::Ok, graphics.DrawString(L"ab\U0001F600\ncd", -1, &font,
+                                               Gdiplus::RectF(10, 5, 30, 30), &vertical, &brush));
+    EXPECT_EQ(renderer.lines, (std::vector<std::u16string>{u"a", u"b", u"\U0001F600", u"c", u"d"}));
+    // The first column is as wide as its widest character (the block renderer makes the pair 12
+    // wide), each character centred in it; the second column follows it.
+    const struct {
+        int x, y;
+        bool inked;
+    } pixels[] = {
+        {14, 6, true},   // a, centred in the first column, at the top
+        {11, 6, false},  // ... so the column's left edge beside it stays blank
+        {14, 18, true},  // b below it
+        {11, 34, true},  // the pair, cut at the box's bottom
+        {11, 36, false}, // ... and nothing below the box
+        {23, 6, true},   // c at the top of the second column
+        {23, 18, true},  // d
+        {23, 30, false}, // a column of two ends after two cells
+        {9, 6, false},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(context.At(p.x, p.y) == RGB(0, 200, 10), p.inked) << p.x << "," << p.y;
 }
 
 TEST(TextWithoutRenderer, DrawsNothing) {
