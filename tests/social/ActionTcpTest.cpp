@@ -68,7 +68,7 @@ protected:
         };
         makers.shows = [](CMainView* mainView,
                           CBaseTool* directory) -> std::unique_ptr<CMainViewShows> {
-            return std::make_unique<CTableShows>(mainView, directory);
+            return std::make_unique<CTableShows>(mainView, directory, nullptr);
         };
         CMainView::SetPaneMakers(std::move(makers));
         LocalMode = 0;
