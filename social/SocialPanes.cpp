@@ -30,7 +30,8 @@ void InstallSocialPanes() {
     };
     makers.shows = [](CMainView* mainView,
                       CBaseTool* directory) -> std::unique_ptr<CMainViewShows> {
-        return std::make_unique<CTableShows>(mainView, directory);
+        // The avatar windows join here once the avatar manager is made.
+        return std::make_unique<CTableShows>(mainView, directory, nullptr);
     };
     CMainView::SetPaneMakers(std::move(makers));
 }

@@ -2,24 +2,8 @@
 
 #include "window/MainView.h"
 
-CRect CViewActionListion::GetActionShowRect(std::uint32_t personId) {
-    return m_pView->GetActionShowRect(personId);
-}
-
-CRect CViewActionListion::GetSeatShowRect(std::uint32_t personId) {
-    return m_pView->GetSeatShowRect(personId);
-}
-
-void CViewActionListion::ShowActionBoard(int screenX, int screenY, std::uint32_t personId) {
-    m_pView->ShowActionBoardAt(screenX, screenY, personId);
-}
-
-void CViewActionListion::SendAction(const ActionRequest* request) {
-    m_pView->SendMagicAction(request);
-}
-
-CTableShows::CTableShows(CMainView* view, CBaseTool* directory) : m_listener(view) {
-    m_pActions = std::make_unique<CActionManager>(view, &m_listener, directory, m_pAvatarBoards);
+CTableShows::CTableShows(CMainView* view, CBaseTool* directory, CAvatarBoards* boards) {
+    m_pActions = std::make_unique<CActionManager>(view, view, directory, boards);
     m_pActions->LoadConfig();
 }
 

@@ -16,6 +16,7 @@
 #include "app/ImageHolder.h"
 #include "platform/gdi/Font.h"
 #include "platform/window/Wnd.h"
+#include "window/GameActionListion.h"
 #include "window/MainViewShows.h"
 #include "window/WebView.h"
 
@@ -60,7 +61,8 @@ struct PlayerInfo {
     bool InUse() const { return m_nColor >= 0; }
 };
 
-class CMainView : public CWnd {
+// The view is also the listener of the avatar shows, the magic actions and the picker.
+class CMainView : public CWnd, public CGameActionListion {
 public:
     static constexpr UINT_PTR clockTimerId = 1;
     static constexpr UINT clockPeriodMs = 1000;
@@ -105,10 +107,14 @@ public:
     // What the avatar windows, the magic actions and the picker ask of the view. The person's
     // avatar show rectangle beside his label (the top one for an id no label shows), in client
     // coordinates.
-    CRect GetSeatShowRect(std::uint32_t personId) const;
+    CRect GetSeatShowRect(std::uint32_t personId) override;
     // That rectangle grown to at least the avatar picture size about its centre and moved back
     // inside the window at its left, top and bottom edges.
-    CRect GetActionShowRect(std::uint32_t personId);
+    CRect GetActionShowRect(std::uint32_t personId) override;
+    void ShowActionBoard(int screenX, int screenY, std::uint32_t personId) override {
+        ShowActionBoardAt(screenX, screenY, personId);
+    }
+    void SendAction(const ActionRequest* request) override { SendMagicAction(request); }
     // Opens the picker at the screen point aimed at the person: below the point for the top
     // label's player, above it for anyone else.
     void ShowActionBoardAt(int x, int y, std::uint32_t targetId);

@@ -109,7 +109,7 @@ void CMainView::OnActionChosen(const ActionRequest* request) {
     }
 }
 
-CRect CMainView::GetSeatShowRect(std::uint32_t personId) const {
+CRect CMainView::GetSeatShowRect(std::uint32_t personId) {
     const CSkinManager* skin = GetSkin();
     const auto id = static_cast<std::int32_t>(personId);
     if (id == m_bottomPlayerInfo.m_nUserId) {

@@ -20,6 +20,7 @@
 #include "TemporaryFolder.h"
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -66,6 +67,14 @@ ActionRequest Picked(std::int16_t serial, std::int32_t id, std::int32_t sender,
     return request;
 }
 
+class Boards final : public CAvatarBoards {
+public:
+    HWND FindBoardWindow(std::uint32_t id) override { return windows.count(id) ? windows[id] : 0; }
+    void SetBoardBig(std::uint32_t id, BOOL big) override { madeBig.push_back({id, big}); }
+    std::map<std::uint32_t, HWND> windows;
+    std::vector<std::pair<std::uint32_t, BOOL>> madeBig;
+};
+
 Bytes Wire(const ActionRequest& request) {
     const auto bytes = PackBody(request);
     return Bytes(bytes.begin(), bytes.end());
@@ -103,6 +112,28 @@ protected:
         AddPerson(8, "b2", "乙", ROLE_PLAYER, 1, -1);
         AddPerson(9, "c3", "丙", ROLE_WATCHER, -1, 0);
         app.m_pMainWnd = &frame;
+        // The social panes as the program installs them, with avatar windows of the test's own.
+        MainViewPaneMakers makers;
+        makers.chatView = [](CWnd* mainView) -> std::unique_ptr<CWnd> {
+            auto view = std::make_unique<CBaseChatView>();
+            return view->Create(mainView) ? std::move(view) : nullptr;
+        };
+        makers.infoView = [](CWnd* mainView) -> std::unique_ptr<CWnd> {
+            auto view = std::make_unique<CBaseGameinfoView>();
+            return view->Create(mainView) ? std::move(view) : nullptr;
+        };
+        makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
+        makers.addLine = [](CBaseChatView* chat, const ChatFontInfo& font, const char* text) {
+            chat->GetChatImp().AddLine(&font, text);
+        };
+        makers.addActionLink = [](CBaseChatView* chat, const ChatActionLink& link) {
+            chat->GetChatImp().AddActionLinkLine(&link);
+        };
+        makers.shows = [this](CMainView* view,
+                              CBaseTool* directory) -> std::unique_ptr<CMainViewShows> {
+            return std::make_unique<CTableShows>(view, directory, &boards);
+        };
+        CMainView::SetPaneMakers(std::move(makers));
         CActionManager::SetBoardOpener(
             [this](CActionManager& manager, const CRect& rect, std::uint32_t target) {
                 EXPECT_EQ(&manager, &Actions());
@@ -153,6 +184,7 @@ protected:
     TemporaryFolder install;
     CWinApp app;
     CRecordingProgramStarter starter;
+    Boards boards;
     std::vector<Opened> opened;
 };
 
@@ -223,6 +255,31 @@ TEST_F(TableActions, InNetworkPlaySentOnlyAfterTheSequencesAndPlayedWhenTheServe
     // Centred on the view whatever its receiver, windowless 0.
     EXPECT_EQ(starter.Started()[0], CentredStart("flower.swf", 300, 100, "", 0));
     EXPECT_EQ(Gbk(LastLine().text), "甲向大家发送了一个魔法动作 (鲜花) ！");
+}
+
+TEST_F(TableActions, OverAReceiversAvatarWindowTheShowIsCentredOnHisShowRectMadeBig) {
+    boards.windows[8] = 777;
+    CRect view;
+    View().GetWindowRect(&view);
+    CPoint origin(0, 0);
+    View().ClientToScreen(&origin);
+    ASSERT_EQ(origin, view.TopLeft());
+    ASSERT_EQ(CRect(GetSkin()->m_top.show), CRect(12, 42, 108, 138));
+    Receive(MSG_ACTION, Wire(Picked(1, 101, 7, 8)));
+    ASSERT_EQ(starter.Started().size(), 1u);
+    // 200 x 160 about (60, 90) of the client, moved right into the view by 40.
+    const CRect show(origin.x, origin.y + 10, origin.x + 200, origin.y + 170);
+    EXPECT_EQ(starter.Started()[0][1],
+              GbkToUtf8("/" + ActionFile("kiss.swf") + "#" + std::to_string(show.left) + "#" +
+                        std::to_string(show.top) + "#" + std::to_string(show.right) + "#" +
+                        std::to_string(show.bottom) + "#777##1"));
+    EXPECT_EQ(boards.madeBig, (std::vector<std::pair<std::uint32_t, BOOL>>{{8, TRUE}}));
+    // Centred on the view (show position 1) or to everyone: the avatar windows stay as they are.
+    Receive(MSG_ACTION, Wire(Picked(2, 102, 7, 8)));
+    Receive(MSG_ACTION, Wire(Picked(3, 101, 7, 0)));
+    EXPECT_EQ(starter.Started()[1], CentredStart("flower.swf", 300, 100, "", 0));
+    EXPECT_EQ(starter.Started()[2], CentredStart("kiss.swf", 200, 160, "", 1));
+    EXPECT_EQ(boards.madeBig.size(), 1u);
 }
 
 TEST_F(TableActions, TheNoticeNamesSenderAndReceiverAsTheRegistryKnowsThem) {
@@ -357,7 +414,7 @@ TEST_F(TableActions, ThePickerOpensAboveTheActionButtonOrBesideAnAvatar) {
     EXPECT_EQ(opened[0],
               (Opened{CRect(screen.right - 420, screen.top - 310, screen.right, screen.top), 0}));
     // From an avatar's button: below the point for the top player, above it for anyone else.
-    CGameActionListion& listener = dynamic_cast<CTableShows*>(View().GetShows())->Listener();
+    CGameActionListion& listener = View();
     listener.ShowActionBoard(300, 400, 8);
     listener.ShowActionBoard(300, 400, 7);
     ASSERT_EQ(opened.size(), 3u);
