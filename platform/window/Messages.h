@@ -27,6 +27,7 @@ constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
+constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
@@ -214,6 +215,14 @@ struct NMHDR {
     HWND hwndFrom = 0;
     UINT_PTR idFrom = 0;
     UINT code = 0;
+};
+
+// WM_COPYDATA (lParam points at it; wParam the sending window): a block of bytes handed to a
+// window, valid only during the call. Within the process the layer sends it like any message.
+struct COPYDATASTRUCT {
+    UINT_PTR dwData = 0;
+    DWORD cbData = 0;
+    void* lpData = nullptr;
 };
 
 // WM_GETMINMAXINFO (lParam points at it).

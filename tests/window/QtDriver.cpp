@@ -23,6 +23,10 @@ void QtDriver::Advance(std::uint64_t ms) {
     m_harness->Advance(ms);
 }
 
+WindowTestDriver& QtDriver::Input() {
+    return *m_harness;
+}
+
 QtDriver::Picture QtDriver::Grab(HWND window) const {
     const QImage image = m_harness->Grab(window).convertToFormat(QImage::Format_ARGB32);
     Picture picture;

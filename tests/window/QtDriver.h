@@ -11,6 +11,7 @@
 #include <vector>
 
 class QtWindowHarness;
+class WindowTestDriver;
 
 class QtDriver {
 public:
@@ -18,6 +19,8 @@ public:
     ~QtDriver();
     void PumpUntilIdle();
     void Advance(std::uint64_t ms);
+    // The harness itself, for input at window coordinates.
+    WindowTestDriver& Input();
 
     // A top-level window's picture in window coordinates, 0xAARRGGBB, transparent outside its
     // shape.
