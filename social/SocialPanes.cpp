@@ -30,8 +30,7 @@ void InstallSocialPanes() {
     };
     makers.shows = [](CMainView* mainView,
                       CBaseTool* directory) -> std::unique_ptr<CMainViewShows> {
-        // The avatar windows join here once the avatar manager is made.
-        return std::make_unique<CTableShows>(mainView, directory, nullptr);
+        return std::make_unique<CTableShows>(mainView, directory);
     };
     CMainView::SetPaneMakers(std::move(makers));
 }

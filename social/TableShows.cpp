@@ -3,7 +3,10 @@
 #include "window/MainView.h"
 
 CTableShows::CTableShows(CMainView* view, CBaseTool* directory, CAvatarBoards* boards) {
-    m_pActions = std::make_unique<CActionManager>(view, view, directory, boards);
+    m_pAvatars = std::make_unique<CAvactManager>(view, view, directory);
+    m_pAvatars->Init();
+    m_pActions = std::make_unique<CActionManager>(view, view, directory,
+                                                  boards != nullptr ? boards : m_pAvatars.get());
     m_pActions->LoadConfig();
 }
 
@@ -36,5 +39,13 @@ void CTableShows::ShowActionBoard(const CRect& rect, std::uint32_t targetId) {
 }
 
 CSize CTableShows::AvatarPictureSize() {
-    return CSize(0, 0);
+    return m_pAvatars->GetPictureSize();
+}
+
+void CTableShows::OnAvatarData(std::span<const std::uint8_t> body) {
+    m_pAvatars->OnAvatarData(body);
+}
+
+void CTableShows::PlaceAvatars() {
+    m_pAvatars->PlaceBoards();
 }

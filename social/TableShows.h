@@ -1,9 +1,12 @@
 #pragma once
-// CTableShows: the magic actions of one main view, behind the view's CMainViewShows. It makes the
-// magic-action manager over the view (its owner window and listener), the view's person
-// directory and the avatar windows, and loads the catalogue at once. Game thread only.
+// CTableShows: the avatar shows and the magic actions of one main view, behind the view's
+// CMainViewShows. It makes, in this order, the avatar manager over the view (parent window and
+// listener) and the view's person directory, initialised at once, and the magic-action manager
+// over the same, playing over the avatar windows, whose catalogue it loads at once. Game thread
+// only.
 
 #include "social/ActionManager.h"
+#include "social/AvactManager.h"
 #include "social/GameActionListion.h"
 #include "window/MainViewShows.h"
 
@@ -14,9 +17,9 @@ class CMainView;
 
 class CTableShows final : public CMainViewShows {
 public:
-    // `view` and `directory` must outlive the object (the view owns it); `boards` too, when
-    // there are avatar windows (nullptr: none, and every action plays over the view).
-    CTableShows(CMainView* view, CBaseTool* directory, CAvatarBoards* boards);
+    // `view` and `directory` must outlive the object (the view owns it). With `boards` (which
+    // must outlive it too) the actions play over those windows rather than the avatar manager's.
+    CTableShows(CMainView* view, CBaseTool* directory, CAvatarBoards* boards = nullptr);
     ~CTableShows() override;
 
     void OnActionRequest(const ActionRequest& request) override;
@@ -27,9 +30,14 @@ public:
     void GetBoardSize(int& width, int& height) override;
     void ShowActionBoard(const CRect& rect, std::uint32_t targetId) override;
     CSize AvatarPictureSize() override;
+    void OnAvatarData(std::span<const std::uint8_t> body) override;
+    void PlaceAvatars() override;
 
     CActionManager& Actions() { return *m_pActions; }
+    CAvactManager& Avatars() { return *m_pAvatars; }
 
 private:
+    // Made first: the magic actions play over its windows.
+    std::unique_ptr<CAvactManager> m_pAvatars;
     std::unique_ptr<CActionManager> m_pActions;
 };

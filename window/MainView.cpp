@@ -98,6 +98,9 @@ int CMainView::OnCreate(LPCREATESTRUCT cs) {
     const MainViewPaneMakers& makers = PaneMakers();
     if (makers.shows) {
         m_pShows = makers.shows(this, &m_directory);
+        if (m_pShows) {
+            m_pShows->PlaceAvatars();
+        }
     }
     m_rcHall = skin->m_rcHallButton;
     m_rcSet = skin->m_rcSetButton;

@@ -322,8 +322,14 @@ void CMainView::OnGameMessage(CMessageRev* message) {
             OnActionResult(result->resultCode);
         }
         break;
+    case MSG_AVATAR_DATA:
+    case MSG_AVATAR_DATA_2:
+        // The records are counted on the body as received, however long it is.
+        if (m_pShows) {
+            m_pShows->OnAvatarData(body);
+        }
+        break;
     default:
-        // The avatar data are handled here as their manager joins.
         break;
     }
     message->Release();

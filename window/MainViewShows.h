@@ -8,6 +8,7 @@
 #include "platform/base/Rect.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 struct ActionRequest;
@@ -33,4 +34,9 @@ public:
     virtual void ShowActionBoard(const CRect& rect, std::uint32_t targetId) = 0;
     // The avatar pictures' size; a seat's action show rectangle grows to at least this size.
     virtual CSize AvatarPictureSize() = 0;
+    // The body of an avatar message (3110, 3111) as received, counted on its real length.
+    virtual void OnAvatarData(std::span<const std::uint8_t> body) = 0;
+    // Places the avatar windows at their persons' rectangles again; the view calls it once it
+    // holds the object, when the big rectangles can grow to the pictures' size.
+    virtual void PlaceAvatars() = 0;
 };

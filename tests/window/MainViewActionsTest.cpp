@@ -22,6 +22,8 @@ public:
     }
     void ShowActionBoard(const CRect&, std::uint32_t) override {}
     CSize AvatarPictureSize() override { return picture; }
+    void OnAvatarData(std::span<const std::uint8_t>) override {}
+    void PlaceAvatars() override {}
 
     CSize picture{0, 0};
     std::vector<ActionRequest> received;
