@@ -10,7 +10,8 @@
 // clicks after the load, one letter each, b for 上一步 and f for 下一步 ("-" for none). PICTURE
 // is written as a binary PPM of the board window's rectangle; MASK as a binary PGM of the same
 // size, 255 where the board window shows (inside its outline), 0 where the main view does.
-// Prints "board LEFT TOP WIDTH HEIGHT": the board window's rectangle in the main view.
+// Prints "board LEFT TOP WIDTH HEIGHT", the board window's rectangle in the main view, and
+// "back N", the number of further 上一步 clicks that would each move pieces.
 // The skin is the one next to this program, as the game's is next to the game.
 
 #include "QtStart.h"
@@ -314,5 +315,14 @@ int main(int argc, char** argv) {
         return Fail("the pictures could not be written");
     std::printf("board %ld %ld %d %d\n", static_cast<long>(skin.m_rcChessBoard.left),
                 static_cast<long>(skin.m_rcChessBoard.top), picture.Width(), picture.Height());
+    int back = 0;
+    for (std::int32_t before = diagram->GetShownStep();; ++back) {
+        Step(false, shown);
+        // A click that moves no piece has passed the first move.
+        if (diagram->GetShownStep() == before || shown.selection.empty())
+            break;
+        before = diagram->GetShownStep();
+    }
+    std::printf("back %d\n", back);
     return 0;
 }
