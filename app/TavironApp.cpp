@@ -132,9 +132,11 @@ int CTavironApp::ExitInstance() {
     Gdiplus::GdiplusShutdown(GdiplusToken);
     InstanceMutex.reset();
     StopServing();
-    ExeModule().Term();
+    // The program's windows and its own host object of a local table go first: releasing that
+    // object still counts the module's locks down.
     if (m_hooks.exitInstance) {
         m_hooks.exitInstance();
     }
+    ExeModule().Term();
     return m_startFailureCode != 0 ? m_startFailureCode : CWinApp::ExitInstance();
 }

@@ -8,7 +8,6 @@
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
-#include "platform/qt/bus/SessionBus.h"
 #include "social/BaseChatView.h"
 #include "window/ButtonBoardImp.h"
 #include "window/InvitationQuestion.h"
@@ -61,11 +60,9 @@ StartupHooks CGameProgram::Hooks() {
     };
     // main has made sure of the display before Qt started.
     hooks.hasDisplay = [] { return true; };
-    hooks.connectBus = [] { return InstallQtSessionBus(); };
     hooks.exitInstance = [this] {
         CloseFrame();
         m_startGame.reset();
-        UninstallQtSessionBus();
     };
     return hooks;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // CGameProgram: the program around the application object (app/TavironApp.h). It answers the
-// start-up's hooks (the options, the start on a file, the bus, the frame at the exit) and is the
-// game window the host object opens (IHostWindow). main makes one before the application runs.
-// The frame belongs to it and goes at the application's exit. Game thread only.
+// start-up's hooks (the options, the start on a file, the frame at the exit) and is the game
+// window the host object opens (IHostWindow). main makes one before the application runs and adds
+// the session bus to its hooks; the rest needs no Qt, so the tests run it on the headless
+// backend. The frame belongs to it and goes at the application's exit. Game thread only.
 
 #include "app/HostWindow.h"
 #include "app/TavironApp.h"

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/TavironApp.h"
 #include "platform/qt/QtApplication.h"
+#include "platform/qt/bus/SessionBus.h"
 #include "platform/qt/web/QtHostedWebView.h"
 #include "program/GameProgram.h"
 #include "res/ModuleResources.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -81,7 +83,14 @@ int main(int argc, char** argv) {
     const std::string commandLine = CommandLineFromArguments(argc, argv);
     application.SetCommandLine(commandLine);
     CGameProgram program;
-    application.SetStartupHooks(program.Hooks());
+    StartupHooks hooks = program.Hooks();
+    hooks.connectBus = [] { return InstallQtSessionBus(); };
+    hooks.exitInstance = [exit = hooks.exitInstance] {
+        exit();
+        // The bus goes after the windows and the host object that answered on it.
+        UninstallQtSessionBus();
+    };
+    application.SetStartupHooks(std::move(hooks));
     if (!NeedsDisplay(commandLine)) {
         return AfxWinMain();
     }

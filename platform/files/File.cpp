@@ -10,6 +10,14 @@ bool CFile::Open(const char* gbkPath, UINT flags) {
     if (!gbkPath)
         return false;
     const std::string path = PosixPathFromWindows(gbkPath);
+    if ((flags & (modeWrite | modeReadWrite | modeCreate)) != 0) {
+        // The read-only attribute (GetFileAttributes) refuses every writer, an administrator too;
+        // the superuser would otherwise empty a read-only file by creating it anew.
+        struct stat status {};
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            (status.st_mode & S_IWUSR) == 0)
+            return false;
+    }
     const char* mode = "rb";
     if (flags & modeCreate)
         mode = (flags & modeReadWrite) ? "w+b" : "wb";

@@ -23,7 +23,8 @@ public:
     CFile& operator=(const CFile&) = delete;
     ~CFile() { Close(); }
 
-    // False when the file cannot be opened (or created).
+    // False when the file cannot be opened (or created). A file with the read-only attribute
+    // (Directory.h) opens for reading only, whoever the user is, and keeps its bytes.
     bool Open(const char* gbkPath, UINT flags);
     // Reads up to `count` bytes; returns how many were read (0 at the end).
     UINT Read(void* buffer, UINT count);

@@ -1,4 +1,5 @@
 #include "platform/files/Archive.h"
+#include "platform/files/Directory.h"
 
 #include "TemporaryFolder.h"
 
@@ -64,6 +65,30 @@ TEST_F(ArchiveTest, ReservedAndOverlongLengthsAreRefused) {
     EXPECT_THROW(Load("\xFF\xFD\xFF" + std::string(100, 'a')), CArchiveException);
     EXPECT_THROW(Load(std::string("\xFF\xFF\xFF\x00\x00\x01\x00", 7) + "abc"), CArchiveException);
     EXPECT_THROW(Load("\xFF\xFF"), CArchiveException);
+}
+
+// Read-only holds for every user, the superuser too: no writing mode opens the file, and its
+// bytes stay.
+TEST(FileTest, AReadOnlyFileOpensForReadingOnly) {
+    TemporaryFolder folder;
+    folder.Write("layout.jqrd", "kept");
+    const std::string path = folder.WindowsPath() + "layout.jqrd";
+    ASSERT_TRUE(SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const UINT flags :
+         {UINT{CFile::modeWrite}, UINT{CFile::modeReadWrite}, CFile::modeCreate | CFile::modeWrite,
+          CFile::modeCreate | CFile::modeReadWrite}) {
+        CFile file;
+        EXPECT_FALSE(file.Open(path.c_str(), flags)) << flags;
+    }
+    EXPECT_EQ(folder.Read("layout.jqrd"), "kept");
+    CFile reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), CFile::modeRead));
+    char bytes[4] = {};
+    EXPECT_EQ(reader.Read(bytes, 4), 4u);
+    reader.Close();
+    ASSERT_TRUE(SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_NORMAL));
+    CFile writer;
+    EXPECT_TRUE(writer.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
 }
 
 } // namespace
