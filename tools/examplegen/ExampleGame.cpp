@@ -228,6 +228,10 @@ struct Candidate {
     int score = INT_MIN;
 };
 
+// A greedy choice among the seat's legal moves: an outcome not shown yet first, then fights that
+// win and steps toward the nearest enemy, with seeded noise between near equals. No flag falls
+// before the end: once seat 3 is out and everything else has been shown, seats 0 and 2 go for
+// seat 1's flag and its fall ends the round.
 class Policy {
 public:
     Policy(SeededRandom& random, const Distances& distances, const ExampleGame& game)

@@ -34,8 +34,8 @@ struct ExampleGame {
     int outcomes[static_cast<int>(Outcome::Count)] = {};
 };
 
-// The game of the seed. Fails (empty moves) only if the play ran past its move limit without
-// showing every outcome and ending; the committed seed does not.
+// The game of the seed. Its moves are empty when the play did not show every outcome and end
+// with the taken flag within its move limit; the committed seed does both.
 ExampleGame PlayExampleGame(std::uint64_t seed);
 
 // The seed of the committed example game, and its file name in examples/.
