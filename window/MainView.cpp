@@ -261,19 +261,29 @@ void CMainView::OnPaint() {
     bitmap.CreateCompatibleBitmap(&dc, width, height);
     CBitmap* previous = memory.SelectObject(&bitmap);
 
+    // Only the update area reaches the screen, so the background and the final copy cover its
+    // bounding rectangle alone; inside it the picture is the whole paint's.
+    CRect paint;
+    if (!paint.IntersectRect(dc.m_ps.rcPaint, client)) {
+        memory.SelectObject(previous);
+        return;
+    }
     CSkinManager* skin = GetSkin();
     if (skin->m_hFrameBack != nullptr) {
         BITMAP description{};
         CBitmap::FromHandle(skin->m_hFrameBack)->GetBitmap(&description);
-        const RECT own{0, 0, description.bmWidth, description.bmHeight};
-        DrawBitmapInRect(&memory, own, skin->m_hFrameBack, own, nullptr);
+        CRect part;
+        if (part.IntersectRect(RECT{0, 0, description.bmWidth, description.bmHeight}, paint)) {
+            DrawBitmapInRect(&memory, part, skin->m_hFrameBack, part, nullptr);
+        }
     }
     DrawPlayerInfo(&memory, client);
     DrawTitleButtons(&memory, 0, 0, nullptr, nullptr);
     DrawActionButton(&memory, false);
     DrawTitle(&memory);
 
-    dc.BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
+    dc.BitBlt(paint.left, paint.top, paint.Width(), paint.Height(), &memory, paint.left, paint.top,
+              SRCCOPY);
     memory.SelectObject(previous);
     if (!m_bFirstPaintTraced) {
         m_bFirstPaintTraced = true;

@@ -467,6 +467,39 @@ TEST_F(MainWindowTest, PressOutsideTheButtonsDragsTheWindow) {
 
 // ---- missing skin parts
 
+// A repaint of part of the view (a turn's markers and clocks, any rectangle) leaves the view
+// looking exactly as a repaint of the whole view does.
+TEST_F(MainWindowTest, APartialRepaintShowsWhatAWholeRepaintShows) {
+    SeatFour();
+    OpenWindow();
+    const HWND view = View().GetSafeHwnd();
+    CRect client;
+    View().GetClientRect(&client);
+    auto picture = [&] {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < client.Height(); y += 3)
+            for (int x = 0; x < client.Width(); x += 3)
+                pixels.push_back(m_harness.PixelAt(view, x, y));
+        return pixels;
+    };
+    View().Invalidate(FALSE);
+    m_harness.PumpUntilIdle();
+    const std::vector<std::uint32_t> whole = picture();
+    // Over the background, a label, its marker and the title buttons.
+    const RECT parts[] = {{3, 2, 701, 409}, {450, 0, 1024, 60}, {101, 333, 102, 334}};
+    for (const RECT& part : parts) {
+        View().InvalidateRect(&part, FALSE);
+        m_harness.PumpUntilIdle();
+        EXPECT_EQ(picture(), whole) << part.left << "," << part.top;
+    }
+    PostToView(MSG_MOVE, WireOf(MoveRecord{MOVE_STEP, 1, 0, 611, 610, 0, 1}));
+    View().Invalidate(FALSE);
+    m_harness.PumpUntilIdle();
+    const std::vector<std::uint32_t> afterMove = picture();
+    PostToView(MSG_MOVE, WireOf(MoveRecord{MOVE_STEP, 1, 0, 610, 611, 0, 1}));
+    EXPECT_EQ(picture(), afterMove);
+}
+
 TEST_F(MainWindowTest, MissingSkinPartLeavesOnlyThatElementUndrawn) {
     CSkinManager& skin = *GetSkin();
     SeatFour();
