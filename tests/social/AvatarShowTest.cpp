@@ -17,6 +17,7 @@
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
+#include "platform/files/Module.h"
 #include "platform/files/Registry.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/WindowDC.h"
@@ -581,6 +582,26 @@ TEST_F(AvatarShowTest, MissingPicturesDrawNothingAndTheWindowStillWorks) {
     EXPECT_EQ(Pixel(Board(7).GetSafeHwnd(), 100, 100), 0xFFF5F5F5u);
     m_driver.Input().Click(Board(7).GetSafeHwnd(), POINT{20, 270});
     EXPECT_FALSE(Board(7).IsBig());
+}
+
+TEST_F(AvatarShowTest, WithoutTheButtonSkinTheWindowShowsItsPictureAndStillOpensTheShop) {
+    // An executable whose folder has no avactskin\: no strips, no button size.
+    TemporaryFolder elsewhere;
+    SetModuleFilePath(elsewhere.WindowsPath() + "junqi");
+    Init();
+    SetModuleFilePath("");
+    CRecordingDesktopOpener opener;
+    CAvactBoard& board = Board(8);
+    EXPECT_EQ(board.BarHeight(), 0);
+    for (const CRect& button : board.Buttons())
+        EXPECT_TRUE(button.IsRectEmpty());
+    // The picture fills the whole window, down to its bottom row.
+    EXPECT_EQ(Pixel(board.GetSafeHwnd(), 30, 69), kYellow);
+    m_driver.Input().Click(board.GetSafeHwnd(), POINT{5, 65});
+    EXPECT_EQ(opener.Addresses(),
+              (std::vector<std::string>{std::string(kAvatarShopHost) + "/vorcom/show"}));
+    m_driver.Input().MouseMove(board.GetSafeHwnd(), POINT{5, 65});
+    EXPECT_EQ(board.ToolTip().GetSafeHwnd(), 0u);
 }
 
 TEST_F(AvatarShowTest, WithoutAnInstallFolderNothingOfTheHallIsReadOrMade) {
