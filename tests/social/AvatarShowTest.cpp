@@ -12,10 +12,15 @@
 
 #include "../platform/gdi/GifWriter.h"
 #include "app/BaseTool.h"
+#include "app/BitmapDrawing.h"
+#include "app/SkinManager.h"
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
 #include "model/SingletonGameParas.h"
+#include "platform/files/Module.h"
 #include "platform/files/Registry.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/WindowDC.h"
 #include "platform/testing/FakeFlashControl.h"
 #include "platform/testing/RecordingDesktopOpener.h"
 #include "platform/testing/RecordingMessageBoxes.h"
@@ -86,6 +91,21 @@ public:
     std::map<std::uint32_t, CRect> big;
     std::map<std::uint32_t, CRect> small;
     std::vector<std::vector<int>> pickers;
+};
+
+// A parent that paints the skin's window background, as the main view does.
+class SkinView final : public CWnd {
+protected:
+    BOOL OnEraseBkgnd(CDC*) override { return FALSE; }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        if (HBITMAP back = GetSkin()->m_hFrameBack) {
+            BITMAP description{};
+            CBitmap::FromHandle(back)->GetBitmap(&description);
+            const RECT own{0, 0, description.bmWidth, description.bmHeight};
+            DrawBitmapInRect(&dc, own, back, own, nullptr);
+        }
+    }
 };
 
 AvatarShowRecord Record(std::uint32_t id, const char* file, std::int16_t type) {
@@ -515,6 +535,34 @@ TEST_F(AvatarShowTest, SmallWindowsKeepTheCoreBandInViewBigOnesShowTheTopLeft) {
     EXPECT_TRUE(m_driver.SaveGrab(m_view.GetSafeHwnd(), "avatar-big.png"));
 }
 
+// Pictures of the avatars in the skin's seat rectangles: both small, then the top one big (its
+// seat rectangle grown to the picture size, as the main view grows it).
+TEST_F(AvatarShowTest, PicturesOnTheSkin) {
+    m_view.DestroyWindow();
+    const CSkinManager& skin = *GetSkin();
+    ASSERT_NE(skin.m_hFrameBack, nullptr);
+    m_listener.small[7] = skin.m_bottom.show;
+    m_listener.small[8] = skin.m_top.show;
+    const CRect top(skin.m_top.show);
+    const CPoint centre = top.CenterPoint();
+    m_listener.big[8] = CRect(centre.x - 60, centre.y - 80, centre.x + 60, centre.y + 80);
+    SkinView view;
+    ASSERT_TRUE(view.CreateEx(0, nullptr, "table", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1024, 768},
+                              nullptr, 0));
+    m_manager = std::make_unique<CAvactManager>(&view, &m_listener, &m_directory);
+    m_manager->Init();
+    Receive(Body({Record(8, "banded.gif", 0)}));
+    EXPECT_EQ(Pixel(Board(7).GetSafeHwnd(), 40, 40), kGreen);
+    EXPECT_EQ(Pixel(Board(8).GetSafeHwnd(), 40, 40), kRed);
+    EXPECT_TRUE(m_driver.SaveGrab(view.GetSafeHwnd(), "avatars-on-skin-small.png"));
+    m_manager->SetBoardBig(8, TRUE);
+    m_driver.PumpUntilIdle();
+    EXPECT_EQ(WindowRect(Board(8)), m_listener.big[8]);
+    EXPECT_EQ(Pixel(Board(8).GetSafeHwnd(), 0, 0), kBlue);
+    EXPECT_TRUE(m_driver.SaveGrab(view.GetSafeHwnd(), "avatars-on-skin-big.png"));
+    m_manager.reset();
+}
+
 TEST_F(AvatarShowTest, MissingPicturesDrawNothingAndTheWindowStillWorks) {
     m_install.Write("config/avatarconfig.ini", "[PUBLIC]\ndefaultavatarmale=nobody.gif\n");
     std::filesystem::remove(m_install.Path() + "/VorShow/female.gif");
@@ -534,6 +582,26 @@ TEST_F(AvatarShowTest, MissingPicturesDrawNothingAndTheWindowStillWorks) {
     EXPECT_EQ(Pixel(Board(7).GetSafeHwnd(), 100, 100), 0xFFF5F5F5u);
     m_driver.Input().Click(Board(7).GetSafeHwnd(), POINT{20, 270});
     EXPECT_FALSE(Board(7).IsBig());
+}
+
+TEST_F(AvatarShowTest, WithoutTheButtonSkinTheWindowShowsItsPictureAndStillOpensTheShop) {
+    // An executable whose folder has no avactskin\: no strips, no button size.
+    TemporaryFolder elsewhere;
+    SetModuleFilePath(elsewhere.WindowsPath() + "junqi");
+    Init();
+    SetModuleFilePath("");
+    CRecordingDesktopOpener opener;
+    CAvactBoard& board = Board(8);
+    EXPECT_EQ(board.BarHeight(), 0);
+    for (const CRect& button : board.Buttons())
+        EXPECT_TRUE(button.IsRectEmpty());
+    // The picture fills the whole window, down to its bottom row.
+    EXPECT_EQ(Pixel(board.GetSafeHwnd(), 30, 69), kYellow);
+    m_driver.Input().Click(board.GetSafeHwnd(), POINT{5, 65});
+    EXPECT_EQ(opener.Addresses(),
+              (std::vector<std::string>{std::string(kAvatarShopHost) + "/vorcom/show"}));
+    m_driver.Input().MouseMove(board.GetSafeHwnd(), POINT{5, 65});
+    EXPECT_EQ(board.ToolTip().GetSafeHwnd(), 0u);
 }
 
 TEST_F(AvatarShowTest, WithoutAnInstallFolderNothingOfTheHallIsReadOrMade) {

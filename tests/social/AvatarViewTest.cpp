@@ -7,6 +7,7 @@
 
 #include "app/BaseTool.h"
 #include "platform/files/Registry.h"
+#include "platform/testing/RecordingProgramStarter.h"
 #include "protocol/AvatarShowRecord.h"
 #include "protocol/RecordWire.h"
 #include "social/AvactBoard.h"
@@ -152,6 +153,38 @@ TEST_F(AvatarView, BothAvatarMessagesReachTheManagerOnTheirRealLength) {
     EXPECT_EQ(boxes.Texts(),
               (std::vector<std::string>{"形象秀数据发送错误！", "形象秀数据发送错误！"}));
     EXPECT_EQ(Avatars().FindBoard(8)->Entry().showFile, Show("f.gif"));
+}
+
+TEST_F(AvatarView, AnActionAimedAtAPlayerPlaysOverHisAvatarWindow) {
+    std::filesystem::create_directories(install.Path() + "/VorMagicAction");
+    install.Write("config/actionconfig.ini", "[PUBLIC]\ntypecount=1\n[TYPE0]\nitemcount=1\n"
+                                             "item0swf=kiss.swf\nitem0ID=101\n");
+    install.Write("VorMagicAction/kiss.swf", "swf");
+    install.Write("VorFlashShow.exe", "");
+    // The catalogue is read when the view is made: a second view reads this one.
+    frame.DestroyWindow();
+    harness.PumpUntilIdle();
+    CMainFrame second;
+    ASSERT_TRUE(second.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1024, 768},
+                                nullptr, 0));
+    harness.PumpUntilIdle();
+    auto* shows = dynamic_cast<CTableShows*>(second.GetMainView().GetShows());
+    ASSERT_NE(shows, nullptr);
+    CRecordingProgramStarter starter;
+    ActionRequest request;
+    request.serial = 3;
+    request.actionId = 101;
+    request.senderId = 7;
+    request.receiverId = 8;
+    shows->OnActionRequest(request);
+    harness.PumpUntilIdle();
+    const HWND avatar = shows->Avatars().FindBoardWindow(8);
+    ASSERT_EQ(starter.Started().size(), 1u);
+    EXPECT_NE(starter.Started()[0][1].find("#" + std::to_string(avatar) + "##"), std::string::npos)
+        << starter.Started()[0][1];
+    EXPECT_TRUE(shows->Avatars().FindBoard(8)->IsBig());
+    EXPECT_FALSE(shows->Avatars().FindBoard(7)->IsBig());
+    second.DestroyWindow();
 }
 
 } // namespace
