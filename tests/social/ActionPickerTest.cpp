@@ -483,6 +483,8 @@ TEST_F(ActionWordTest, OpensWithTheTipTheLimitAndTheReceiver) {
         word.ScreenToClient(&edit);
         EXPECT_EQ(edit, CRect(GetActionSkin().m_rcWord));
         EXPECT_EQ(CWnd::GetFocus(), &word.WordEdit());
+        m_harness.KeyPress(VK_RETURN);
+        EXPECT_TRUE(word.ContinueModal()) << "Enter is a new line in the edit";
     });
     EXPECT_TRUE(m_listener.sent.empty()) << "Escape sends nothing";
 }
