@@ -9,9 +9,11 @@
 #include "platform/gdi/Resources.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/window/Application.h"
 #include "social/ActionManager.h"
 #include "social/DialogActionWord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -87,8 +89,10 @@ BOOL CDialogActionBoard::ShowAt(CWnd* owner, const CRect& rect) {
         return FALSE;
     // Showing may already close it (the focus taken away at once): it then goes afterwards.
     const DispatchScope scope(this);
-    SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The size comes from the catalogue: a picker larger than the screen would only cost memory.
+    const int width = std::clamp(rect.Width(), 0, GetSystemMetrics(SM_CXSCREEN));
+    const int height = std::clamp(rect.Height(), 0, GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNORMAL);
     SetFocus();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -232,8 +236,14 @@ Gdiplus::Image* CDialogActionBoard::PictureOf(std::size_t itemIndex) {
 
 void CDialogActionBoard::DrawGrid(CDC& dc) {
     const CActionBoard& grid = *m_pBoard;
-    const int width = grid.gridWidth + 2;
-    const int height = grid.gridHeight + 2;
+    // The grid's bitmap is cut to what the window can show of it: cells as large as the
+    // catalogue may ask for must not size a bitmap beyond the client area.
+    CRect client;
+    GetClientRect(&client);
+    const int width = std::min(grid.gridWidth + 2, client.Width());
+    const int height = std::min(grid.gridHeight + 2, client.Height() - m_nTopHeight);
+    if (width <= 0 || height <= 0)
+        return;
     CDC memory;
     memory.CreateCompatibleDC(&dc);
     CBitmap bitmap;

@@ -401,6 +401,39 @@ TEST_F(ActionPickerTest, ASmallPickerStillHasACellAndPagesOfOne) {
     board->DestroyWindow();
 }
 
+TEST_F(ActionPickerTest, CatalogueSizesBeyondTheScreenAreCutToIt) {
+    const struct {
+        const char* preview;
+    } cases[] = {{"9999,9999"}, {"-9999,40"}, {"0,0"}, {"40,99999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preview);
+        m_install.Write("config/actionconfig.ini",
+                        "[PUBLIC]\nboardsize=9999,9999\npreviewpicsize=" + std::string(c.preview) +
+                            "\ntypecount=1\n[TYPE0]\nname=x\nitemcount=3\nitem0ID=1\n"
+                            "item1ID=2\nitem2ID=3\n");
+        CActionManager manager(&m_view, &m_listener, &m_directory, nullptr);
+        manager.LoadConfig();
+        int width = 0;
+        int height = 0;
+        manager.GetBoardSize(width, height);
+        auto* board = new CDialogActionBoard(&m_view, &manager, 0);
+        ASSERT_TRUE(board->ShowAt(&m_view, CRect(0, 0, width, height)));
+        m_harness.PumpUntilIdle();
+        CRect placed;
+        board->GetWindowRect(&placed);
+        EXPECT_LE(placed.Width(), 1024);
+        EXPECT_LE(placed.Height(), 768);
+        EXPECT_GE(board->Grid()->PerPage(), 1);
+        const HWND window = board->GetSafeHwnd();
+        m_harness.MouseMove(window, POINT{30, 60});
+        // A click may pick an item, and the picker is gone then.
+        m_harness.Click(window, POINT{30, 60});
+        if (IsWindow(window))
+            CWnd::FromHandle(window)->DestroyWindow();
+        EXPECT_EQ(CDialogActionBoard::LiveCount(), 0);
+    }
+}
+
 TEST_F(ActionPickerTest, TheHoverOutlineIsDrawnLastAndGoesWhenThePointerLeavesTheCell) {
     CDialogActionBoard* board = Open(0);
     const HWND window = board->GetSafeHwnd();
@@ -483,6 +516,8 @@ TEST_F(ActionWordTest, OpensWithTheTipTheLimitAndTheReceiver) {
         word.ScreenToClient(&edit);
         EXPECT_EQ(edit, CRect(GetActionSkin().m_rcWord));
         EXPECT_EQ(CWnd::GetFocus(), &word.WordEdit());
+        m_harness.KeyPress(VK_RETURN);
+        EXPECT_TRUE(word.ContinueModal()) << "Enter is a new line in the edit";
     });
     EXPECT_TRUE(m_listener.sent.empty()) << "Escape sends nothing";
 }
