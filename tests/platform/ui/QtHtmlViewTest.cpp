@@ -135,18 +135,25 @@ pid_t ParentOf(pid_t process) {
     return at == std::string::npos ? 0 : std::atoi(status.c_str() + at + 6);
 }
 
-// The engine's processes: descendants of this process running its helper. Renderers are forked
-// by the helper's zygote and keep the zygote's command line, so they are not told apart.
+bool IsEngineProcess(pid_t process) {
+    return ReadProcFile("/proc/" + std::to_string(process) + "/cmdline")
+               .find("QtWebEngineProcess") != std::string::npos;
+}
+
+// The engine's renderers: its helper processes that descend from this process through another
+// helper (the zygote forks them and they keep its command line). The zygote itself is left
+// alone: the browser side treats its loss as fatal, a renderer's as the page's end.
 std::vector<pid_t> EngineProcesses() {
     std::vector<pid_t> renderers;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos ||
-            ReadProcFile("/proc/" + name + "/cmdline").find("QtWebEngineProcess") ==
-                std::string::npos) {
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
         const pid_t renderer = std::atoi(name.c_str());
+        if (!IsEngineProcess(renderer) || !IsEngineProcess(ParentOf(renderer))) {
+            continue;
+        }
         for (pid_t at = ParentOf(renderer); at > 1; at = ParentOf(at)) {
             if (at == ::getpid()) {
                 renderers.push_back(renderer);
@@ -291,8 +298,9 @@ TEST_F(QtHtmlViewTest, RendererThatDiesLeavesThePaneEmpty) {
         << std::hex << PixelAt(inside.x(), inside.y()) << "\n"
         << Trace() << "\n"
         << logs.Read("server.log");
-    // Every helper process goes, the renderer among them.
-    for (const pid_t process : EngineProcesses()) {
+    const std::vector<pid_t> renderers = EngineProcesses();
+    ASSERT_FALSE(renderers.empty());
+    for (const pid_t process : renderers) {
         ::kill(process, SIGKILL);
     }
     ASSERT_TRUE(RunUntil([&] { return HasLine("stopped") && EngineWidget() == nullptr; }));
