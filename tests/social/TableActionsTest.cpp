@@ -8,6 +8,7 @@
 
 #include "TableFixture.h"
 
+#include "app/ActionSkin.h"
 #include "app/SkinManager.h"
 #include "platform/base/Gbk.h"
 #include "platform/files/Module.h"
@@ -15,10 +16,13 @@
 #include "platform/testing/RecordingProgramStarter.h"
 #include "platform/window/Application.h"
 #include "protocol/ModelRecordWire.h"
+#include "social/DialogActionBoard.h"
+#include "social/DialogActionWord.h"
 #include "social/TableShows.h"
 
 #include "TemporaryFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -34,6 +38,7 @@ itemcount=3
 item0swf=kiss.swf
 item0tipmaxlen=20
 item0defaulttip=%s 送你一个吻
+item0showtype=1
 item0ID=101
 item0name=飞吻
 item1swf=flower.swf
@@ -134,14 +139,13 @@ protected:
             return std::make_unique<CTableShows>(view, directory, &boards);
         };
         CMainView::SetPaneMakers(std::move(makers));
-        CActionManager::SetBoardOpener(
-            [this](CActionManager& manager, const CRect& rect, std::uint32_t target) {
-                EXPECT_EQ(&manager, &Actions());
-                opened.push_back({rect, target});
-            });
+        SetActionSerialSource([] { return std::int16_t(4660); });
     }
     void TearDown() override {
+        harness.PumpUntilIdle();
+        EXPECT_EQ(CDialogActionBoard::LiveCount(), 0) << "a picker outlived its window";
         CActionManager::SetBoardOpener(nullptr);
+        SetActionSerialSource({});
         app.m_pMainWnd = nullptr;
         TableFixture::TearDown();
         SetRegistryFile("");
@@ -405,6 +409,11 @@ TEST_F(TableActions, APreviewPlaysWithoutSendingOrALine) {
 }
 
 TEST_F(TableActions, ThePickerOpensAboveTheActionButtonOrBesideAnAvatar) {
+    CActionManager::SetBoardOpener(
+        [this](CActionManager& manager, const CRect& rect, std::uint32_t target) {
+            EXPECT_EQ(&manager, &Actions());
+            opened.push_back({rect, target});
+        });
     const CRect button(GetSkin()->m_rcActionButton);
     ASSERT_FALSE(button.IsRectEmpty());
     harness.Click(View().GetSafeHwnd(), button.CenterPoint());
@@ -420,6 +429,68 @@ TEST_F(TableActions, ThePickerOpensAboveTheActionButtonOrBesideAnAvatar) {
     ASSERT_EQ(opened.size(), 3u);
     EXPECT_EQ(opened[1], (Opened{CRect(300, 400, 720, 710), 8}));
     EXPECT_EQ(opened[2], (Opened{CRect(300, 90, 720, 400), 7}));
+}
+
+TEST_F(TableActions, PickedFromThePickerAboveTheActionButtonLoopedBackAndPlayed) {
+    LocalMode = 1;
+    const CRect button(GetSkin()->m_rcActionButton);
+    harness.Click(View().GetSafeHwnd(), button.CenterPoint());
+    ASSERT_EQ(CDialogActionBoard::LiveCount(), 1);
+    auto* board = dynamic_cast<CDialogActionBoard*>(CWnd::GetActiveWindow());
+    ASSERT_NE(board, nullptr);
+    CRect screen = button;
+    View().ClientToScreen(&screen);
+    CRect placed;
+    board->GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(screen.right - 420, screen.top - 310, screen.right, screen.top));
+    // Everyone is the target: the flowers, without a message, go at once.
+    const std::vector<std::size_t> shown = board->ShownItems();
+    const auto at = std::find(shown.begin(), shown.end(), std::size_t(1));
+    ASSERT_NE(at, shown.end());
+    harness.Click(board->GetSafeHwnd(), board->CellRect(int(at - shown.begin())).CenterPoint());
+    harness.PumpUntilIdle();
+    EXPECT_EQ(CDialogActionBoard::LiveCount(), 0);
+    ASSERT_EQ(starter.Started().size(), 1u);
+    EXPECT_EQ(starter.Started()[0], CentredStart("flower.swf", 300, 100, "", 0));
+    ASSERT_NE(Actions().FindQueuedRequest(4660, 0, 102), nullptr);
+    EXPECT_EQ(Actions().FindQueuedRequest(4660, 0, 102)->receiverId, 0);
+    EXPECT_EQ(Gbk(LastLine().text), "甲向大家发送了一个魔法动作 (鲜花) ！");
+    EXPECT_TRUE(SentActions().empty());
+}
+
+TEST_F(TableActions, WordedForAPlayerPreviewedWithoutSendingThenSentAndQueuedOnce) {
+    LocalMode = 1;
+    View().ShowActionBoard(300, 400, 8);
+    ASSERT_EQ(CDialogActionBoard::LiveCount(), 1);
+    auto* board = dynamic_cast<CDialogActionBoard*>(CWnd::GetActiveWindow());
+    ASSERT_NE(board, nullptr);
+    const std::vector<std::size_t> shown = board->ShownItems();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_EQ(shown[0], 0u) << "the kiss comes first";
+    const std::size_t linesBefore = Chat().Model().Lines().size();
+    bool ran = false;
+    harness.WhenIdle([&] {
+        ran = true;
+        auto* word = dynamic_cast<CDialogActionWord*>(CWnd::GetActiveWindow());
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->ReceiverId(), 8u);
+        harness.Click(word->GetSafeHwnd(), CRect(GetActionSkin().m_rcPreviewButton).CenterPoint());
+        EXPECT_EQ(starter.Started().size(), 1u) << "the preview plays here";
+        EXPECT_TRUE(SentActions().empty());
+        harness.Click(word->GetSafeHwnd(), CRect(GetActionSkin().m_rcSendButton).CenterPoint());
+        EXPECT_FALSE(word->ContinueModal());
+    });
+    harness.Click(board->GetSafeHwnd(), board->CellRect(0).CenterPoint());
+    harness.PumpUntilIdle();
+    ASSERT_TRUE(ran);
+    // Previewed and then looped back: played twice, queued once, one line.
+    ASSERT_EQ(starter.Started().size(), 2u);
+    EXPECT_EQ(starter.Started()[1], starter.Started()[0]);
+    EXPECT_NE(starter.Started()[1][1].find(GbkToUtf8("#甲 送你一个吻#")), std::string::npos)
+        << starter.Started()[1][1];
+    EXPECT_EQ(Actions().QueuedCount(), 1u);
+    EXPECT_EQ(Chat().Model().Lines().size(), linesBefore + 1);
+    EXPECT_EQ(Gbk(LastLine().text), "甲向乙发送了一个魔法动作 (飞吻) ！");
 }
 
 } // namespace
