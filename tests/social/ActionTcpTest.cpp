@@ -164,7 +164,9 @@ TEST_F(ActionOverTcp, TheServerChecksTheActionAndSendsItBackToBePlayed) {
     EXPECT_EQ(Actions().QueuedCount(), 1u);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(GbkToUtf8(links[0].text), "东方向西方发送了一个魔法动作 (飞吻) ！");
-    EXPECT_EQ(links[0].request, Actions().FindQueuedRequest(4321, 0, 101));
+    // The record packs its pointer to 4 bytes: read it by value.
+    const void* linked = links[0].request;
+    EXPECT_EQ(linked, Actions().FindQueuedRequest(4321, 0, 101));
 
     // One the server refuses (a sender other than the user) comes back to nobody.
     ActionRequest forged = request;
