@@ -136,7 +136,7 @@ BOOL CDialogActionBoard::OnInitDialog() {
     return TRUE;
 }
 
-void CDialogActionBoard::LayoutLabels(int width, int height, int, int) {
+void CDialogActionBoard::LayoutLabels(int width, int height) {
     m_rcCounter = CRect(width - 200, height - 20, width - 160, height);
     m_rcPrevious = CRect(width - 120, height - 20, width - 80, height);
     m_rcNext = CRect(width - 60, height - 20, width - 20, height);
@@ -153,7 +153,7 @@ void CDialogActionBoard::OnSize(UINT type, int cx, int cy) {
             m_nPage = 1;
         Invalidate();
     }
-    LayoutLabels(cx, cy, 0, 0);
+    LayoutLabels(cx, cy);
 }
 
 int CDialogActionBoard::GetPageCount(int typeIndex) const {
@@ -178,11 +178,15 @@ CRect CDialogActionBoard::CellRect(int indexOnPage) const {
     return cell;
 }
 
-int CDialogActionBoard::HitItem(CPoint point) const {
+int CDialogActionBoard::HitItem(CPoint point, int* indexOnPage) const {
     const std::vector<std::size_t> shown = ShownItems();
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        if (StrictlyInside(CellRect(static_cast<int>(i)), point))
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (StrictlyInside(CellRect(static_cast<int>(i)), point)) {
+            if (indexOnPage != nullptr)
+                *indexOnPage = static_cast<int>(i);
             return static_cast<int>(shown[i]);
+        }
+    }
     return -1;
 }
 
@@ -350,15 +354,9 @@ void CDialogActionBoard::OnMouseMove(UINT flags, CPoint point) {
         request.hwndTrack = GetSafeHwnd();
         m_bTracking = TrackMouseEvent(&request) != FALSE;
     }
-    const int hit = HitItem(point);
-    if (hit >= 0) {
-        const CRect cell = CellRect([&] {
-            const std::vector<std::size_t> shown = ShownItems();
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                if (static_cast<int>(shown[i]) == hit)
-                    return static_cast<int>(i);
-            return 0;
-        }());
+    int indexOnPage = 0;
+    if (HitItem(point, &indexOnPage) >= 0) {
+        const CRect cell = CellRect(indexOnPage);
         if (cell.left != m_rcHover.left || cell.top != m_rcHover.top) {
             m_rcHover = cell;
             Invalidate();

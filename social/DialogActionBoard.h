@@ -95,14 +95,14 @@ protected:
 
 private:
     // The index into the manager's items of the shown item whose cell holds the point strictly
-    // inside, or -1.
-    int HitItem(CPoint point) const;
+    // inside (and its place on the page), or -1.
+    int HitItem(CPoint point, int* indexOnPage = nullptr) const;
     void DrawCaption(CDC& dc, const std::string& text, const CRect& rect, COLORREF colour);
     void DrawTab(CDC& dc, const Tab& tab, int frame, COLORREF colour);
     void DrawGrid(CDC& dc);
     void DrawHoverOutline(CDC& dc);
     Gdiplus::Image* PictureOf(std::size_t itemIndex);
-    void LayoutLabels(int width, int height, int bandTop, int bandBottom);
+    void LayoutLabels(int width, int height);
 
     CActionManager* m_pManager;
     std::unique_ptr<CActionBoard> m_pBoard;
