@@ -218,6 +218,14 @@ class Run:
         return wait_until(f"peer event {prefix!r} {words}",
                           lambda: self.find_event(prefix, *words, after=after), timeout)
 
+    def read(self, name):
+        """A file of the work folder (the peer's report, a log) as text; empty when missing."""
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as stream:
+            return stream.read().decode("utf-8", "replace")
+
     def peer_errors(self):
         return [line for line in self.events() if line.startswith("error ")]
 
@@ -464,6 +472,26 @@ class Instance:
         except OSError:
             return False
 
+    def programs(self):
+        """The processes still running with this instance's registry (the game programs the
+        bus started for it)."""
+        marker = f"JUNQI_REGISTRY_FILE={self.env['JUNQI_REGISTRY_FILE']}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as stream:
+                    environment = stream.read().split(b"\0")
+                with open(f"/proc/{entry}/stat") as stream:
+                    state = stream.read().rsplit(")", 1)[-1].split()[0]
+                name = os.readlink(f"/proc/{entry}/exe")
+            except OSError:
+                continue
+            if marker in environment and state != "Z" and name == self.run.program:
+                found.append(int(entry))
+        return found
+
     def end(self, timeout):
         wait_until(f"{self.label}'s process {self.pid} to end", lambda: not self.alive(), timeout)
 
@@ -483,7 +511,7 @@ class Instance:
     def windows(self):
         """Visible top-level windows: (title, x, y, width, height), top-most last."""
         found = []
-        for line in self.x("search", "--onlyvisible", "--name", ".", check=False).split():
+        for line in self.x("search", "--onlyvisible", "--name", "", check=False).split():
             try:
                 name = self.x("getwindowname", line, check=False).strip()
                 geometry = self.x("getwindowgeometry", "--shell", line, check=False)
@@ -495,20 +523,24 @@ class Instance:
                               int(values["HEIGHT"])))
         return found
 
-    def find_window(self, title):
-        pattern = re.compile(title)
+    def find_window(self, title=None, size=None):
+        """A visible top-level window whose title matches and whose size is the given one."""
+        pattern = re.compile(title) if title is not None else None
         for window in reversed(self.windows()):
-            if pattern.search(window[0]):
-                return window[1:]
+            if pattern and not pattern.search(window[0]):
+                continue
+            if size and tuple(window[3:5]) != tuple(size):
+                continue
+            return window[1:]
         return None
 
-    def wait_window(self, title, timeout=15):
-        return wait_until(f"{self.label}: a window titled {title!r}",
-                          lambda: self.find_window(title), timeout, period=0.2)
+    def wait_window(self, title=None, size=None, timeout=15):
+        return wait_until(f"{self.label}: a window titled {title!r} of size {size}",
+                          lambda: self.find_window(title, size), timeout, period=0.2)
 
-    def wait_no_window(self, title, timeout=15):
-        wait_until(f"{self.label}: the window {title!r} to close",
-                   lambda: self.find_window(title) is None, timeout, period=0.2)
+    def wait_no_window(self, title=None, size=None, timeout=15):
+        wait_until(f"{self.label}: the window {title!r} of size {size} to close",
+                   lambda: self.find_window(title, size) is None, timeout, period=0.2)
 
     def screenshot(self, label):
         self.run.shot_count += 1
