@@ -627,11 +627,66 @@ class Instance:
 
     # -- the test hook ------------------------------------------------------------------------
 
+    def state_path(self):
+        return os.path.join(self.state_dir, f"state-{self.pid}.txt")
+
     def board_state(self):
-        if not os.path.isdir(self.state_dir):
+        """The board's model as its state file holds it (written after every game message the
+        board handles), or None while there is none."""
+        try:
+            with open(self.state_path(), encoding="utf-8") as stream:
+                return stream.read()
+        except FileNotFoundError:
             return None
-        names = sorted(os.listdir(self.state_dir))
-        if not names:
-            return None
-        with open(os.path.join(self.state_dir, names[-1]), "rb") as stream:
-            return stream.read()
+
+    def broadcasts_logged(self, after=0):
+        """How many messages the connection code has broadcast to the windows since the mark,
+        from its debug output: every header with a body, except the two that end the table,
+        and the bodiless 660 and 666."""
+        count = 0
+        for match in re.finditer(r"game receive head: type=(\d+),length=(-?\d+)",
+                                 self.stderr_text()[after:]):
+            msg_type, length = int(match.group(1)), int(match.group(2))
+            if (length > 0 and msg_type not in (3004, 3026)) or (length == 0 and
+                                                                  msg_type in (660, 666)):
+                count += 1
+        return count
+
+
+IN_CLOSE_WRITE = 0x08
+IN_MOVED_TO = 0x80
+IN_NONBLOCK = 0o4000
+
+
+class StateWatch:
+    """Counts the replacements of one state file (the board writes a hidden file and renames
+    it into place), through inotify: one per game message the board has handled since the
+    watch began. The closes of the hidden file come between the renames, so no two events in
+    the queue are alike and none is folded into another."""
+
+    def __init__(self, path):
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.name = os.path.basename(path).encode()
+        self.fd = libc.inotify_init1(IN_NONBLOCK)
+        if self.fd < 0 or libc.inotify_add_watch(self.fd, os.path.dirname(path).encode(),
+                                                 IN_MOVED_TO | IN_CLOSE_WRITE) < 0:
+            raise Failure(f"cannot watch {path}")
+        self.replaced = 0
+
+    def count(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.replaced
+            at = 0
+            while at < len(data):
+                _wd, mask, _cookie, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].rstrip(b"\0")
+                if mask & IN_MOVED_TO and name == self.name:
+                    self.replaced += 1
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
