@@ -1,34 +1,45 @@
 """The hall driver: real game programs, each on an X display and a session bus of its own, driven
 the way a hall drives them, with synthetic input computed from the skin and the board geometry.
 
-API (every wait is bounded; a bound that runs out raises Failure with what was awaited):
+API (every wait is bounded; a bound that runs out raises Failure naming what was awaited):
 
-    run = Run(name, seats=2)                     # work folder, screenshots under
-                                                 # $JUNQI_BUILD_ROOT/normal/e2e/NAME
-    run.start_peer(people, first=0)              # the test game server on 127.0.0.1
-    run.start_proxy(user, password)              # microsocks on 127.0.0.1 → port
-    run.peer_command("drop 1")                   # answered "ok" or Failure
-    run.wait_event(prefix, *words, after=mark)   # a line of the peer's event log
-    run.event_mark()                             # the count of event lines so far
-    run.finish()                                 # stops everything it started, bounded
+    run = Run(name, seats=2, timeout=280)        # a temporary work folder; screenshots under
+                                                 # $JUNQI_BUILD_ROOT/normal/e2e/NAME (kept)
+    run.start_peer(people, first=0)              # the test game server (tests/peer) on
+                                                 # 127.0.0.1: run.port, its event log, report
+    run.start_proxy(user, password)              # microsocks on 127.0.0.1 → its port
+    run.peer_command("drop 1")                   # over the peer's control port; "ok" or Failure
+    mark = run.event_mark()                      # event lines so far
+    run.wait_event(prefix, *words, after=mark)   # a later line of the peer's event log
+    run.read("peer-report.txt")                  # a file of the work folder (report, logs)
+    run.play_move(halls, seat, origin, target, result)   # two clicks, the server's verdict,
+                                                 # every window drawn before the next move
+    run.finish()                                 # ends the programs, buses, Xvfbs, peer
+    run.show_logs() / run.cleanup()
 
-    table = Table(seat, user_id, username, nickname)   # one person at the table
-    hall = run.add_instance(seat, people, me, ...)  # Xvfb (-displayfd, 1024x768x24), a private
-                                                 # bus, temporary XDG folders and registry;
-                                                 # `junqi -RegServer`, then activation
-    hall.create()                                # CreateInstance → the object path
-    hall.call(member, signature, values)         # one IStartGame method on that path
-    hall.setup_table(run, proxy=None)            # people, me, seats, watch, type, server, room
-    hall.show_window()                           # ShowWindow; waits for the first painted view
-    hall.screenshot(label)                       # PNG of the whole screen, kept
-    hall.click_point(x, y)                       # a board point in the absolute frame
-    hall.click_bar(button_id)                    # a button of the button bar
-    hall.click_title(name)                       # "hall", "set", "help", "exit"
-    hall.wait_window(title) → (x, y, w, h)       # a top-level window by its title
-    hall.click_in(window, x, y)                  # a point inside that window
-    hall.answer_box(title, button)               # a Qt message box: "yes" / "no" / "ok"
-    hall.board_state()                           # the board's state file (test hook) or None
-    hall.end()                                   # waits until the process is gone
+    hall = run.add_instance(seat, label)         # Xvfb -displayfd (1024x768x24), a private
+                                                 # bus (dbus-run-session), temporary XDG
+                                                 # folders, runtime folder and registry (with
+                                                 # the hall's AppPath); `junqi -RegServer`
+    hall.create()                                # CreateInstance, activating the program;
+                                                 # hall.path, hall.pid
+    hall.call(member, signature, values)         # an IStartGame method on hall.path
+    hall.bus                                     # the long-lived dbus_client.Connection
+    hall.setup_table(people, me, seats, port, proxy=(port, user, password))
+                                                 # people as PERSON records, the user, seats,
+                                                 # watch style, game type, server, proxy, room
+    hall.show_window()                           # ShowWindow; waits for the painted view
+    hall.deploy()                                # 开始 and Yes; the server took the layout
+    hall.click_point(x, y)                       # a board point of the absolute frame
+    hall.absolute(x, y)                          # a point of the user's own view, absolute
+    hall.click_bar(slot) / hall.click_title(name)   # "hall", "set", "help", "exit"
+    hall.chat(text)                              # typed into the chat pane, then Return
+    hall.wait_window(title=regex, size=(w, h)) → (x, y, w, h); hall.wait_no_window(...)
+    hall.click_in(window, x, y); hall.press(window, key)
+    hall.wait_piece_drawn(x, y, drawn=True)      # the board shows a piece there (or none)
+    hall.wait_received(msg_type, count, after=hall.log_mark())   # from the debug output
+    hall.board_state(); StateWatch(hall.state_path())   # the board's state file (test hook)
+    hall.screenshot(label); hall.release(); hall.end(timeout); hall.programs()
 
 The board geometry and the bar, title and chat rectangles come from the skin's config.ini, the
 points from the board rules: pixel = chessboardrect's corner + chessoffset + interval · point,
@@ -58,8 +69,26 @@ HOST_IFACE = "Kestrin.IStartGame"
 EVENTS_IFACE = "Kestrin._IStartGameEvents"
 
 
+# The skinned dialogs' sizes and their buttons' centres inside them.
+DRAW_DIALOG = (220, 115)
+DRAW_FIRST, DRAW_SECOND = (70, 79), (150, 79)      # 确定 / 同意, 取消 / 不同意
+CONFIRMATION = (220, 110)
+CONFIRM_OK, CONFIRM_CANCEL = (70, 75), (150, 75)   # 确定, 取消
+NOTICE = (220, 115)
+NOTICE_CLOSE = (110, 80)                           # 关闭
+SCORE = (290, 150)
+SCORE_CLOSE = (145, 127)                           # 关闭
+# The bar's slots in network play.
+BAR_START, BAR_SURRENDER, BAR_DRAW = 0, 1, 2
+
+
 class Failure(Exception):
     pass
+
+
+def code(point):
+    """The point code of (x, y)."""
+    return point[0] * 100 + point[1]
 
 
 def log(text):
@@ -244,6 +273,22 @@ class Run:
         self.instances.append(instance)
         instance.start()
         return instance
+
+    def play_move(self, halls, seat, origin, target, result, number=0):
+        """The player at the seat moves by two clicks (the pointer passes over the target
+        before its click, so it is a known target); the server must resolve the fight with the
+        result, and every window must have drawn the move before the next one starts."""
+        hall = next(h for h in halls if h.seat == seat)
+        mark = self.event_mark()
+        marks = [h.log_mark() for h in halls]
+        hall.click_point(*origin)
+        hall.click_point(*target)
+        self.wait_event("move", f"seat={seat}", "code=1", f"from={code(origin)}",
+                        f"to={code(target)}", f"result={result}", after=mark)
+        for other, start in zip(halls, marks):
+            other.wait_received(631, 1, start)
+            other.wait_piece_drawn(*origin, drawn=False)
+        log(f"move {number}: seat {seat} {origin} -> {target}, result {result}")
 
     def check_time(self):
         if time.monotonic() > self.deadline:
@@ -494,6 +539,15 @@ class Instance:
 
     def end(self, timeout):
         wait_until(f"{self.label}'s process {self.pid} to end", lambda: not self.alive(), timeout)
+
+    def deploy(self):
+        """Confirms the deployment on the board: 开始, then Yes in the question."""
+        mark = self.run.event_mark()
+        self.click_bar(BAR_START)
+        box = self.wait_window("^vidu$")
+        self.screenshot("confirm-deployment")
+        self.press(box, "Return")
+        self.run.wait_event("layout", f"seat={self.seat}", after=mark)
 
     # -- the screen ---------------------------------------------------------------------------
 
