@@ -157,6 +157,8 @@ class Skin:
 
 class Run:
     def __init__(self, name, seats=2, timeout=280):
+        """Builds the program when it is out of date; the whole run is bounded by the timeout
+        (an alarm raises Failure wherever the run stands)."""
         self.name = name
         self.seats = seats
         self.started = time.monotonic()
@@ -164,6 +166,15 @@ class Run:
         build_root = os.environ.get("JUNQI_BUILD_ROOT", os.path.join(ROOT, "build"))
         self.build = os.path.join(build_root, "normal")
         self.program = os.path.join(self.build, "bin", "junqi")
+        built = subprocess.run(["cmake", "--build", self.build, "--target", "junqi"],
+                               capture_output=True, timeout=1800)
+        if built.returncode != 0:
+            raise Failure("building junqi failed:\n" + built.stdout.decode(errors="replace"))
+
+        def expired(_number, _frame):
+            raise Failure(f"the run took longer than {timeout} s")
+        signal.signal(signal.SIGALRM, expired)
+        signal.alarm(timeout)
         self.shots = os.path.join(self.build, "e2e", name)
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
@@ -255,9 +266,6 @@ class Run:
         with open(path, "rb") as stream:
             return stream.read().decode("utf-8", "replace")
 
-    def peer_errors(self):
-        return [line for line in self.events() if line.startswith("error ")]
-
     # -- processes ----------------------------------------------------------------------------
 
     def spawn(self, label, command, env=None, **options):
@@ -290,11 +298,8 @@ class Run:
             other.wait_piece_drawn(*origin, drawn=False)
         log(f"move {number}: seat {seat} {origin} -> {target}, result {result}")
 
-    def check_time(self):
-        if time.monotonic() > self.deadline:
-            raise Failure("the run took longer than its bound")
-
     def finish(self):
+        signal.alarm(0)
         # The programs first: a program whose display goes first dies of it.
         for instance in self.instances:
             if instance.alive():
