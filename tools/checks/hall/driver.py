@@ -300,15 +300,22 @@ class Run:
 
     def finish(self):
         signal.alarm(0)
-        # The programs first: a program whose display goes first dies of it.
-        for instance in self.instances:
-            if instance.alive():
-                os.kill(instance.pid, signal.SIGTERM)
-        for instance in self.instances:
+        # The programs first (any the buses started for this run): a program whose display
+        # goes first dies of it.
+        programs = [pid for instance in self.instances for pid in instance.programs()]
+        for pid in programs:
             try:
-                instance.end(5)
-            except Failure:
-                os.kill(instance.pid, signal.SIGKILL)
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + 5
+        for pid in programs:
+            while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for instance in self.instances:
             instance.close_bus()
         for process in reversed(self.processes):
@@ -415,7 +422,7 @@ class Instance:
         self.xvfb = self.run.spawn(
             f"{self.label}-xvfb",
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", "-auth", "/dev/null"], pass_fds=(write_end,))
+             "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 20
@@ -525,6 +532,8 @@ class Instance:
     def programs(self):
         """The processes still running with this instance's registry (the game programs the
         bus started for it)."""
+        if not hasattr(self, "env"):
+            return []
         marker = f"JUNQI_REGISTRY_FILE={self.env['JUNQI_REGISTRY_FILE']}".encode()
         found = []
         for entry in os.listdir("/proc"):
