@@ -10,7 +10,12 @@ one connection that lives as long as its table; one-shot command-line calls woul
     reply = bus.wait_reply(serial, timeout)
     bus.add_match("type='signal',interface='Kestrin._IStartGameEvents'")
     bus.signals                            # every signal received so far, in order
+    bus.wait_signal(predicate, timeout)    # the first matching signal, or None
     bus.close()
+
+Messages keep the order in which they arrived as .order. Calls made to this connection are
+refused with UnknownMethod (the bus's pings answered), unless serve_calls is set: then they wait
+in incoming_calls for reply().
 
 A reply is a list of the decoded body values; an error reply raises DBusError (name, text).
 Signatures handled: y b n q i u x t d s o g, arrays (a...), structs ((...)), dict entries
@@ -247,6 +252,8 @@ class Connection:
         self.pending = {}  # reply serial -> Message
         self.signals = []
         self.incoming_calls = []
+        self.received = 0  # messages read so far; each message keeps its place as .order
+        self.serve_calls = False  # True: calls wait in incoming_calls for reply()
         self.authenticate()
         self.unique_name = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                      "org.freedesktop.DBus", "Hello")[0]
@@ -301,7 +308,8 @@ class Connection:
 
     # -- receiving ----------------------------------------------------------------------------
 
-    def wait_reply(self, serial, timeout=25.0):
+    def wait_reply(self, serial, timeout=25.0, whole=False):
+        """The reply's values (the reply message itself with whole)."""
         deadline = time.monotonic() + timeout
         while serial not in self.pending:
             left = deadline - time.monotonic()
@@ -312,7 +320,7 @@ class Connection:
         message = self.pending.pop(serial)
         if message.kind == ERROR:
             raise DBusError(message.error_name, message.body[0] if message.body else "")
-        return message.body
+        return message if whole else message.body
 
     def wait_signal(self, predicate, timeout):
         """The first signal received so far or within the timeout that the predicate accepts."""
@@ -342,12 +350,21 @@ class Connection:
 
     def receive_one(self, timeout):
         message = self.read_message(timeout)
+        self.received += 1
+        message.order = self.received
         if message.kind in (REPLY, ERROR):
             self.pending[message.reply_serial] = message
         elif message.kind == SIGNAL:
             self.signals.append(message)
         elif message.kind == CALL:
             self.answer_call(message)
+
+    def reply(self, call, signature="", values=()):
+        """Answers a method call that this connection took in (see serve_calls)."""
+        fields = {FIELD_REPLY_SERIAL: call.serial}
+        if call.sender:
+            fields[FIELD_DESTINATION] = call.sender
+        self.sock.sendall(encode_message(REPLY, self.next_serial(), fields, signature, values))
 
     def answer_call(self, message):
         # The bus pings its clients now and then; anything else this client does not serve.
@@ -358,6 +375,8 @@ class Connection:
             self.sock.sendall(encode_message(REPLY, self.next_serial(), fields))
             return
         self.incoming_calls.append(message)
+        if self.serve_calls:
+            return
         if not message.flags & 1:
             fields[FIELD_ERROR] = "org.freedesktop.DBus.Error.UnknownMethod"
             self.sock.sendall(encode_message(ERROR, self.next_serial(), fields, "s",

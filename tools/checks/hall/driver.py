@@ -1,34 +1,45 @@
 """The hall driver: real game programs, each on an X display and a session bus of its own, driven
 the way a hall drives them, with synthetic input computed from the skin and the board geometry.
 
-API (every wait is bounded; a bound that runs out raises Failure with what was awaited):
+API (every wait is bounded; a bound that runs out raises Failure naming what was awaited):
 
-    run = Run(name, seats=2)                     # work folder, screenshots under
-                                                 # $JUNQI_BUILD_ROOT/normal/e2e/NAME
-    run.start_peer(people, first=0)              # the test game server on 127.0.0.1
-    run.start_proxy(user, password)              # microsocks on 127.0.0.1 → port
-    run.peer_command("drop 1")                   # answered "ok" or Failure
-    run.wait_event(prefix, *words, after=mark)   # a line of the peer's event log
-    run.event_mark()                             # the count of event lines so far
-    run.finish()                                 # stops everything it started, bounded
+    run = Run(name, seats=2, timeout=280)        # a temporary work folder; screenshots under
+                                                 # $JUNQI_BUILD_ROOT/normal/e2e/NAME (kept)
+    run.start_peer(people, first=0)              # the test game server (tests/peer) on
+                                                 # 127.0.0.1: run.port, its event log, report
+    run.start_proxy(user, password)              # microsocks on 127.0.0.1 → its port
+    run.peer_command("drop 1")                   # over the peer's control port; "ok" or Failure
+    mark = run.event_mark()                      # event lines so far
+    run.wait_event(prefix, *words, after=mark)   # a later line of the peer's event log
+    run.read("peer-report.txt")                  # a file of the work folder (report, logs)
+    run.play_move(halls, seat, origin, target, result)   # two clicks, the server's verdict,
+                                                 # every window drawn before the next move
+    run.finish()                                 # ends the programs, buses, Xvfbs, peer
+    run.show_logs() / run.cleanup()
 
-    table = Table(seat, user_id, username, nickname)   # one person at the table
-    hall = run.add_instance(seat, people, me, ...)  # Xvfb (-displayfd, 1024x768x24), a private
-                                                 # bus, temporary XDG folders and registry;
-                                                 # `junqi -RegServer`, then activation
-    hall.create()                                # CreateInstance → the object path
-    hall.call(member, signature, values)         # one IStartGame method on that path
-    hall.setup_table(run, proxy=None)            # people, me, seats, watch, type, server, room
-    hall.show_window()                           # ShowWindow; waits for the first painted view
-    hall.screenshot(label)                       # PNG of the whole screen, kept
-    hall.click_point(x, y)                       # a board point in the absolute frame
-    hall.click_bar(button_id)                    # a button of the button bar
-    hall.click_title(name)                       # "hall", "set", "help", "exit"
-    hall.wait_window(title) → (x, y, w, h)       # a top-level window by its title
-    hall.click_in(window, x, y)                  # a point inside that window
-    hall.answer_box(title, button)               # a Qt message box: "yes" / "no" / "ok"
-    hall.board_state()                           # the board's state file (test hook) or None
-    hall.end()                                   # waits until the process is gone
+    hall = run.add_instance(seat, label)         # Xvfb -displayfd (1024x768x24), a private
+                                                 # bus (dbus-run-session), temporary XDG
+                                                 # folders, runtime folder and registry (with
+                                                 # the hall's AppPath); `junqi -RegServer`
+    hall.create()                                # CreateInstance, activating the program;
+                                                 # hall.path, hall.pid
+    hall.call(member, signature, values)         # an IStartGame method on hall.path
+    hall.bus                                     # the long-lived dbus_client.Connection
+    hall.setup_table(people, me, seats, port, proxy=(port, user, password))
+                                                 # people as PERSON records, the user, seats,
+                                                 # watch style, game type, server, proxy, room
+    hall.show_window()                           # ShowWindow; waits for the painted view
+    hall.deploy()                                # 开始 and Yes; the server took the layout
+    hall.click_point(x, y)                       # a board point of the absolute frame
+    hall.absolute(x, y)                          # a point of the user's own view, absolute
+    hall.click_bar(slot) / hall.click_title(name)   # "hall", "set", "help", "exit"
+    hall.chat(text)                              # typed into the chat pane, then Return
+    hall.wait_window(title=regex, size=(w, h)) → (x, y, w, h); hall.wait_no_window(...)
+    hall.click_in(window, x, y); hall.press(window, key)
+    hall.wait_piece_drawn(x, y, drawn=True)      # the board shows a piece there (or none)
+    hall.wait_received(msg_type, count, after=hall.log_mark())   # from the debug output
+    hall.board_state(); StateWatch(hall.state_path())   # the board's state file (test hook)
+    hall.screenshot(label); hall.release(); hall.end(timeout); hall.programs()
 
 The board geometry and the bar, title and chat rectangles come from the skin's config.ini, the
 points from the board rules: pixel = chessboardrect's corner + chessoffset + interval · point,
@@ -58,8 +69,26 @@ HOST_IFACE = "Kestrin.IStartGame"
 EVENTS_IFACE = "Kestrin._IStartGameEvents"
 
 
+# The skinned dialogs' sizes and their buttons' centres inside them.
+DRAW_DIALOG = (220, 115)
+DRAW_FIRST, DRAW_SECOND = (70, 79), (150, 79)      # 确定 / 同意, 取消 / 不同意
+CONFIRMATION = (220, 110)
+CONFIRM_OK, CONFIRM_CANCEL = (70, 75), (150, 75)   # 确定, 取消
+NOTICE = (220, 115)
+NOTICE_CLOSE = (110, 80)                           # 关闭
+SCORE = (290, 150)
+SCORE_CLOSE = (145, 127)                           # 关闭
+# The bar's slots in network play.
+BAR_START, BAR_SURRENDER, BAR_DRAW = 0, 1, 2
+
+
 class Failure(Exception):
     pass
+
+
+def code(point):
+    """The point code of (x, y)."""
+    return point[0] * 100 + point[1]
 
 
 def log(text):
@@ -128,6 +157,8 @@ class Skin:
 
 class Run:
     def __init__(self, name, seats=2, timeout=280):
+        """Builds the program when it is out of date; the whole run is bounded by the timeout
+        (an alarm raises Failure wherever the run stands)."""
         self.name = name
         self.seats = seats
         self.started = time.monotonic()
@@ -135,6 +166,15 @@ class Run:
         build_root = os.environ.get("JUNQI_BUILD_ROOT", os.path.join(ROOT, "build"))
         self.build = os.path.join(build_root, "normal")
         self.program = os.path.join(self.build, "bin", "junqi")
+        built = subprocess.run(["cmake", "--build", self.build, "--target", "junqi"],
+                               capture_output=True, timeout=1800)
+        if built.returncode != 0:
+            raise Failure("building junqi failed:\n" + built.stdout.decode(errors="replace"))
+
+        def expired(_number, _frame):
+            raise Failure(f"the run took longer than {timeout} s")
+        signal.signal(signal.SIGALRM, expired)
+        signal.alarm(timeout)
         self.shots = os.path.join(self.build, "e2e", name)
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
@@ -218,8 +258,13 @@ class Run:
         return wait_until(f"peer event {prefix!r} {words}",
                           lambda: self.find_event(prefix, *words, after=after), timeout)
 
-    def peer_errors(self):
-        return [line for line in self.events() if line.startswith("error ")]
+    def read(self, name):
+        """A file of the work folder (the peer's report, a log) as text; empty when missing."""
+        path = os.path.join(self.work, name)
+        if not os.path.exists(path):
+            return ""
+        with open(path, "rb") as stream:
+            return stream.read().decode("utf-8", "replace")
 
     # -- processes ----------------------------------------------------------------------------
 
@@ -237,20 +282,40 @@ class Run:
         instance.start()
         return instance
 
-    def check_time(self):
-        if time.monotonic() > self.deadline:
-            raise Failure("the run took longer than its bound")
+    def play_move(self, halls, seat, origin, target, result, number=0):
+        """The player at the seat moves by two clicks (the pointer passes over the target
+        before its click, so it is a known target); the server must resolve the fight with the
+        result, and every window must have drawn the move before the next one starts."""
+        hall = next(h for h in halls if h.seat == seat)
+        mark = self.event_mark()
+        marks = [h.log_mark() for h in halls]
+        hall.click_point(*origin)
+        hall.click_point(*target)
+        self.wait_event("move", f"seat={seat}", "code=1", f"from={code(origin)}",
+                        f"to={code(target)}", f"result={result}", after=mark)
+        for other, start in zip(halls, marks):
+            other.wait_received(631, 1, start)
+            other.wait_piece_drawn(*origin, drawn=False)
+        log(f"move {number}: seat {seat} {origin} -> {target}, result {result}")
 
     def finish(self):
-        # The programs first: a program whose display goes first dies of it.
-        for instance in self.instances:
-            if instance.alive():
-                os.kill(instance.pid, signal.SIGTERM)
-        for instance in self.instances:
+        signal.alarm(0)
+        # The programs first (any the buses started for this run): a program whose display
+        # goes first dies of it.
+        programs = [pid for instance in self.instances for pid in instance.programs()]
+        for pid in programs:
             try:
-                instance.end(5)
-            except Failure:
-                os.kill(instance.pid, signal.SIGKILL)
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + 5
+        for pid in programs:
+            while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for instance in self.instances:
             instance.close_bus()
         for process in reversed(self.processes):
@@ -357,7 +422,7 @@ class Instance:
         self.xvfb = self.run.spawn(
             f"{self.label}-xvfb",
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", "-auth", "/dev/null"], pass_fds=(write_end,))
+             "tcp"], pass_fds=(write_end,))
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 20
@@ -464,8 +529,39 @@ class Instance:
         except OSError:
             return False
 
+    def programs(self):
+        """The processes still running with this instance's registry (the game programs the
+        bus started for it)."""
+        if not hasattr(self, "env"):
+            return []
+        marker = f"JUNQI_REGISTRY_FILE={self.env['JUNQI_REGISTRY_FILE']}".encode()
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/environ", "rb") as stream:
+                    environment = stream.read().split(b"\0")
+                with open(f"/proc/{entry}/stat") as stream:
+                    state = stream.read().rsplit(")", 1)[-1].split()[0]
+                name = os.readlink(f"/proc/{entry}/exe")
+            except OSError:
+                continue
+            if marker in environment and state != "Z" and name == self.run.program:
+                found.append(int(entry))
+        return found
+
     def end(self, timeout):
         wait_until(f"{self.label}'s process {self.pid} to end", lambda: not self.alive(), timeout)
+
+    def deploy(self):
+        """Confirms the deployment on the board: 开始, then Yes in the question."""
+        mark = self.run.event_mark()
+        self.click_bar(BAR_START)
+        box = self.wait_window("^vidu$")
+        self.screenshot("confirm-deployment")
+        self.press(box, "Return")
+        self.run.wait_event("layout", f"seat={self.seat}", after=mark)
 
     # -- the screen ---------------------------------------------------------------------------
 
@@ -483,7 +579,7 @@ class Instance:
     def windows(self):
         """Visible top-level windows: (title, x, y, width, height), top-most last."""
         found = []
-        for line in self.x("search", "--onlyvisible", "--name", ".", check=False).split():
+        for line in self.x("search", "--onlyvisible", "--name", "", check=False).split():
             try:
                 name = self.x("getwindowname", line, check=False).strip()
                 geometry = self.x("getwindowgeometry", "--shell", line, check=False)
@@ -495,20 +591,24 @@ class Instance:
                               int(values["HEIGHT"])))
         return found
 
-    def find_window(self, title):
-        pattern = re.compile(title)
+    def find_window(self, title=None, size=None):
+        """A visible top-level window whose title matches and whose size is the given one."""
+        pattern = re.compile(title) if title is not None else None
         for window in reversed(self.windows()):
-            if pattern.search(window[0]):
-                return window[1:]
+            if pattern and not pattern.search(window[0]):
+                continue
+            if size and tuple(window[3:5]) != tuple(size):
+                continue
+            return window[1:]
         return None
 
-    def wait_window(self, title, timeout=15):
-        return wait_until(f"{self.label}: a window titled {title!r}",
-                          lambda: self.find_window(title), timeout, period=0.2)
+    def wait_window(self, title=None, size=None, timeout=15):
+        return wait_until(f"{self.label}: a window titled {title!r} of size {size}",
+                          lambda: self.find_window(title, size), timeout, period=0.2)
 
-    def wait_no_window(self, title, timeout=15):
-        wait_until(f"{self.label}: the window {title!r} to close",
-                   lambda: self.find_window(title) is None, timeout, period=0.2)
+    def wait_no_window(self, title=None, size=None, timeout=15):
+        wait_until(f"{self.label}: the window {title!r} of size {size} to close",
+                   lambda: self.find_window(title, size) is None, timeout, period=0.2)
 
     def screenshot(self, label):
         self.run.shot_count += 1
@@ -595,11 +695,66 @@ class Instance:
 
     # -- the test hook ------------------------------------------------------------------------
 
+    def state_path(self):
+        return os.path.join(self.state_dir, f"state-{self.pid}.txt")
+
     def board_state(self):
-        if not os.path.isdir(self.state_dir):
+        """The board's model as its state file holds it (written after every game message the
+        board handles), or None while there is none."""
+        try:
+            with open(self.state_path(), encoding="utf-8") as stream:
+                return stream.read()
+        except FileNotFoundError:
             return None
-        names = sorted(os.listdir(self.state_dir))
-        if not names:
-            return None
-        with open(os.path.join(self.state_dir, names[-1]), "rb") as stream:
-            return stream.read()
+
+    def broadcasts_logged(self, after=0):
+        """How many messages the connection code has broadcast to the windows since the mark,
+        from its debug output: every header with a body, except the two that end the table,
+        and the bodiless 660 and 666."""
+        count = 0
+        for match in re.finditer(r"game receive head: type=(\d+),length=(-?\d+)",
+                                 self.stderr_text()[after:]):
+            msg_type, length = int(match.group(1)), int(match.group(2))
+            if (length > 0 and msg_type not in (3004, 3026)) or (length == 0 and
+                                                                  msg_type in (660, 666)):
+                count += 1
+        return count
+
+
+IN_CLOSE_WRITE = 0x08
+IN_MOVED_TO = 0x80
+IN_NONBLOCK = 0o4000
+
+
+class StateWatch:
+    """Counts the replacements of one state file (the board writes a hidden file and renames
+    it into place), through inotify: one per game message the board has handled since the
+    watch began. The closes of the hidden file come between the renames, so no two events in
+    the queue are alike and none is folded into another."""
+
+    def __init__(self, path):
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.name = os.path.basename(path).encode()
+        self.fd = libc.inotify_init1(IN_NONBLOCK)
+        if self.fd < 0 or libc.inotify_add_watch(self.fd, os.path.dirname(path).encode(),
+                                                 IN_MOVED_TO | IN_CLOSE_WRITE) < 0:
+            raise Failure(f"cannot watch {path}")
+        self.replaced = 0
+
+    def count(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.replaced
+            at = 0
+            while at < len(data):
+                _wd, mask, _cookie, length = struct.unpack_from("iIII", data, at)
+                name = data[at + 16:at + 16 + length].rstrip(b"\0")
+                if mask & IN_MOVED_TO and name == self.name:
+                    self.replaced += 1
+                at += 16 + length
+
+    def close(self):
+        os.close(self.fd)
