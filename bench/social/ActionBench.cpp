@@ -6,6 +6,7 @@
 #include "platform/files/Registry.h"
 #include "protocol/AvatarShowRecord.h"
 #include "social/ActionManager.h"
+#include "tests/platform/files/HallRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +23,7 @@ struct Install {
     Install() {
         char pattern[] = "/tmp/junqi-action-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
-        std::filesystem::create_directories(folder + "/config");
-        std::filesystem::create_directories(folder + "/VorMagicAction");
-        SetRegistryFile(folder + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
+        UseHallInstallFolder(folder + "/registry", folder, {"config", "VorMagicAction"});
         std::string ini = "[PUBLIC]\npreviewpicsize=40,40\nboardsize=400,300\ntypecount=4\n";
         const std::string preview(8192, 'p');
         for (int type = 0; type < 4; ++type) {

@@ -12,6 +12,7 @@
 #include "platform/qt/testing/QtWindowHarness.h"
 #include "social/AvactBoard.h"
 #include "social/AvactManager.h"
+#include "tests/platform/files/HallRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -45,15 +45,7 @@ struct Environment {
         InstallQtPainting();
         char pattern[] = "/tmp/junqi-avatar-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
-        std::filesystem::create_directories(folder + "/config");
-        std::filesystem::create_directories(folder + "/VorShow");
-        SetRegistryFile(folder + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
+        UseHallInstallFolder(folder + "/registry", folder, {"config", "VorShow"});
         Write(folder + "/config/avatarconfig.ini",
               "[PUBLIC]\ndefaultavatarmale=blink.gif\nAvactOrigionSize=120,160\n"
               "AvactCoreRect=0,40,120,100\n");

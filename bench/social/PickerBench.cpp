@@ -16,6 +16,7 @@
 #include "social/ActionManager.h"
 #include "social/DialogActionBoard.h"
 #include "social/GameActionListion.h"
+#include "tests/platform/files/HallRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,15 +66,7 @@ struct Environment {
         GetActionSkin().LoadSkin();
         char pattern[] = "/tmp/junqi-picker-bench-XXXXXX";
         folder = ::mkdtemp(pattern);
-        std::filesystem::create_directories(folder + "/config");
-        std::filesystem::create_directories(folder + "/VorMagicAction");
-        SetRegistryFile(folder + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
+        UseHallInstallFolder(folder + "/registry", folder, {"config", "VorMagicAction"});
         // The skin's own default picture stands for every preview: a real 40 x 40 GIF.
         const std::string gif =
             ReadAll((std::filesystem::read_symlink("/proc/self/exe").parent_path() / "actionskin" /

@@ -14,6 +14,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 
+#include "HallRegistry.h"
 #include "ReferenceImage.h"
 #include "TemporaryFolder.h"
 #include "res/ModuleResources.h"
@@ -150,13 +151,7 @@ TEST(ModuleIcons, TrailArrowsAndHeadPicturesDecode) {
                std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, icon))),
                            SizeofResource(nullptr, icon)));
     SetRegistryFile(hall.Path() + "/registry");
-    HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                   nullptr);
-    const std::string path = hall.WindowsPath();
-    RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                  static_cast<DWORD>(path.size() + 1));
-    RegCloseKey(key);
+    SetHallAppPath(hall.WindowsPath());
     CHeadPicList pictures;
     EXPECT_TRUE(pictures.Load());
     SetRegistryFile("");

@@ -4,6 +4,7 @@
 #include "platform/files/Registry.h"
 #include "platform/testing/RecordingMessageBoxes.h"
 
+#include "HallRegistry.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,10 @@ protected:
     void SetUp() override { SetRegistryFile(m_folder.Path() + "/registry"); }
     void TearDown() override { SetRegistryFile(""); }
 
-    void SetAppPath(const std::string& path) {
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, 0, KEY_WRITE, nullptr,
-                       &key, nullptr);
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                      static_cast<DWORD>(path.size() + 1));
-        RegCloseKey(key);
-    }
     void MakeLibrary(const std::string& count) {
         std::filesystem::create_directories(m_folder.Path() + "/hall/room/headpics");
         m_folder.Write("hall/room/headpics/count.txt", count);
-        SetAppPath(m_folder.WindowsPath() + "hall");
+        SetHallAppPath(m_folder.WindowsPath() + "hall");
     }
     // The library in the GBK-named install folder hall, which the registry names as appPath.
     void MakeLibraryIn(const std::string& hall, const std::string& appPath) {
@@ -34,7 +27,7 @@ protected:
             PosixPathFromWindows(m_folder.WindowsPath() + hall) + "/room/headpics";
         std::filesystem::create_directories(library);
         std::ofstream(library + "/count.txt") << "2";
-        SetAppPath(m_folder.WindowsPath() + appPath);
+        SetHallAppPath(m_folder.WindowsPath() + appPath);
     }
 
     TemporaryFolder m_folder;
@@ -52,7 +45,7 @@ TEST_F(HeadPicListTest, NoHallShowsTheMessageEachTime) {
 }
 
 TEST_F(HeadPicListTest, MissingLibraryIsSilent) {
-    SetAppPath(m_folder.WindowsPath() + "nohall\\");
+    SetHallAppPath(m_folder.WindowsPath() + "nohall\\");
     CHeadPicList list;
     EXPECT_FALSE(list.Load());
     EXPECT_TRUE(m_boxes.Boxes().empty());

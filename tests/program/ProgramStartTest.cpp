@@ -34,6 +34,7 @@
 #include "window/DialogTest.h"
 #include "window/MainFrame.h"
 
+#include "../platform/files/HallRegistry.h"
 #include "../platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -162,13 +163,7 @@ protected:
         SetRegistryFile(m_folder.Path() + "/registry");
         // The hall's install folder, as a hall writes it; without it the window reports the
         // missing hall.
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, 0, KEY_WRITE, nullptr,
-                       &key, nullptr);
-        const std::string hall = m_folder.WindowsPath();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(hall.c_str()),
-                      static_cast<DWORD>(hall.size() + 1));
-        RegCloseKey(key);
+        SetHallAppPath(m_folder.WindowsPath());
         setenv("XDG_DATA_HOME", (m_folder.Path() + "/data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", m_folder.Path().c_str(), 1);
         std::filesystem::create_directories(m_folder.Path() + "/bin");

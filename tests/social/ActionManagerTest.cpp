@@ -9,6 +9,7 @@
 #include "platform/window/Wnd.h"
 #include "social/GameActionListion.h"
 
+#include "ActionInstall.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -92,17 +93,7 @@ ActionRequest Request(std::int16_t serial, std::int32_t category, std::int32_t i
 class ActionManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetRegistryFile(m_registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = m_install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::create_directories(m_install.Path() + "/VorMagicAction");
-        m_install.Write("config/actionconfig.ini", kCatalogue);
+        InstallActionCatalogue(m_registry, m_install, kCatalogue);
         m_install.Write("VorMagicAction/kiss.swf", "swf");
         m_install.Write("VorMagicAction/flower.swf", "swf");
         m_install.Write("VorMagicAction/kiss.gif", "GIF89a-preview");
@@ -204,11 +195,7 @@ TEST_F(ActionManagerTest, WithoutCatalogueOrInstallFolderEverythingKeepsItsDefau
         if (withFolder) {
             std::filesystem::remove(m_install.Path() + "/config/actionconfig.ini");
         } else {
-            HKEY key = nullptr;
-            RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr,
-                           REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-            RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-            RegCloseKey(key);
+            SetHallAppPath("");
         }
         CActionManager manager(&m_view, &m_listener, &m_directory, &m_boards);
         manager.LoadConfig();

@@ -23,6 +23,7 @@
 #include "social/ActionManager.h"
 #include "social/GameActionListion.h"
 
+#include "ActionInstall.h"
 #include "TemporaryFolder.h"
 
 #include <QDir>
@@ -31,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,17 +107,7 @@ protected:
         InstallWindowDeviceContexts();
         GetActionSkin().LoadSkin();
         ASSERT_NE(GetActionSkin().m_hTopButtons, nullptr);
-        SetRegistryFile(m_registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = m_install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::create_directories(m_install.Path() + "/VorMagicAction");
-        m_install.Write("config/actionconfig.ini", Catalogue());
+        InstallActionCatalogue(m_registry, m_install, Catalogue());
         const QColor colours[] = {QColor(220, 40, 40), QColor(40, 170, 60), QColor(40, 90, 220),
                                   QColor(240, 200, 40)};
         for (int k = 0; k < 4; ++k)

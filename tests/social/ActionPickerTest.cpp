@@ -26,12 +26,12 @@
 #include "social/ActionManager.h"
 #include "social/GameActionListion.h"
 
+#include "ActionInstall.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,17 +145,7 @@ protected:
         SetImageDecoder(&m_decoder);
         GetActionSkin().LoadSkin();
         ASSERT_NE(GetActionSkin().m_hTopButtons, nullptr) << "actionskin/ beside the executable";
-        SetRegistryFile(m_registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = m_install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::create_directories(m_install.Path() + "/VorMagicAction");
-        m_install.Write("config/actionconfig.ini", Catalogue());
+        InstallActionCatalogue(m_registry, m_install, Catalogue());
         m_install.Write("VorMagicAction/red.bmp", SolidBmp(8, 8, 255, 0, 0));
         m_install.Write("VorMagicAction/a0.swf", "swf");
         m_install.Write("VorMagicAction/b.swf", "swf");

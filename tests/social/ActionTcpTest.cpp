@@ -3,6 +3,7 @@
 // leaves as a framed 3040, the server checks it and sends it back to the table, and the client
 // plays it with the show program (a recording starter) and writes its notice with the link.
 // Compiled as UTF-8, as the peer's helpers are: the game's GBK texts are converted here.
+#include "ActionInstall.h"
 #include "GameMessageWindow.h"
 #include "MainWindowFixture.h"
 #include "QtDriver.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -38,17 +38,7 @@ protected:
         ResetSequences();
         QtSocketControl::Install();
         SetSocketConnectTimeout(8000);
-        SetRegistryFile(m_registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = m_install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(m_install.Path() + "/config");
-        std::filesystem::create_directories(m_install.Path() + "/VorMagicAction");
-        m_install.Write("config/actionconfig.ini", Utf8ToGbk(kCatalogue));
+        InstallActionCatalogue(m_registry, m_install, Utf8ToGbk(kCatalogue));
         m_install.Write("VorMagicAction/kiss.swf", "swf");
         m_install.Write("VorFlashShow.exe", "");
 

@@ -7,6 +7,7 @@
 #include "social/AvactBoard.h"
 #include "social/AvactManager.h"
 
+#include "HallRegistry.h"
 #include "QtDriver.h"
 #include "TemporaryFolder.h"
 
@@ -145,7 +146,7 @@ protected:
         m_install.Write("VorShow/blink.gif", BlinkingGif());
         m_install.Write("VorShow/movie.swf", "FWS");
         std::filesystem::create_directories(m_install.Path() + "/VorShow/folder.gif");
-        SetAppPath(m_install.Path());
+        SetHallAppPath(m_install.Path());
 
         CSingletonGameParas::releasePlayerManager();
         Players().SetMyId(7);
@@ -163,14 +164,6 @@ protected:
         SetRegistryFile("");
     }
 
-    void SetAppPath(const std::string& folder) {
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-    }
     static CPlayerManager& Players() { return *CSingletonGameParas::getPlayerManager(); }
     static PlayerRecord& AddPerson(std::uint32_t id, std::int16_t sex, std::int16_t seat,
                                    std::int16_t watchno) {

@@ -2,6 +2,7 @@
 // one avatar window per seated player, and the avatar messages reaching the manager through the
 // view's game messages.
 
+#include "HallRegistry.h"
 #include "TableFixture.h"
 #include "TemporaryFolder.h"
 
@@ -45,15 +46,7 @@ protected:
     bool watching = false;
 
     void BeforeFrame() override {
-        SetRegistryFile(registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(install.Path() + "/config");
+        UseHallInstallFolder(registry.Path() + "/registry", install.Path(), {"config"});
         install.Write("config/avatarconfig.ini",
                       "[PUBLIC]\ndefaultavatarfemale=f.gif\ndefaultavatarmale=m.gif\n");
         SeatCount = seats;

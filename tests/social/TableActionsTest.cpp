@@ -20,6 +20,7 @@
 #include "social/DialogActionWord.h"
 #include "social/TableShows.h"
 
+#include "ActionInstall.h"
 #include "TemporaryFolder.h"
 
 #include <algorithm>
@@ -99,17 +100,7 @@ protected:
             return GetSkin() != nullptr;
         }();
         ASSERT_TRUE(skinLoaded);
-        SetRegistryFile(registry.Path() + "/registry");
-        HKEY key = nullptr;
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SoftWare\\Pelmora", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                       KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
-        const std::string folder = install.Path();
-        RegSetValueEx(key, "AppPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                      static_cast<DWORD>(folder.size() + 1));
-        RegCloseKey(key);
-        std::filesystem::create_directories(install.Path() + "/config");
-        std::filesystem::create_directories(install.Path() + "/VorMagicAction");
-        install.Write("config/actionconfig.ini", kCatalogue);
+        InstallActionCatalogue(registry, install, kCatalogue);
         install.Write("VorMagicAction/kiss.swf", "swf");
         install.Write("VorMagicAction/flower.swf", "swf");
         install.Write("VorFlashShow.exe", "");
