@@ -4,25 +4,12 @@
 // plays it with the show program (a recording starter) and writes its notice with the link.
 // Compiled as UTF-8, as the peer's helpers are: the game's GBK texts are converted here.
 #include "ActionInstall.h"
-#include "GameMessageWindow.h"
-#include "MainWindowFixture.h"
-#include "QtDriver.h"
+#include "MainWindowOverTcp.h"
 #include "tests/peer/PeerProcess.h"
 
-#include "app/HostSettings.h"
-#include "platform/base/Gbk.h"
 #include "platform/files/Registry.h"
-#include "platform/qt/net/QtSocketControl.h"
 #include "platform/testing/RecordingProgramStarter.h"
-#include "protocol/SequenceCounters.h"
-#include "social/BaseChatView.h"
 #include "social/TableShows.h"
-
-#include <QCoreApplication>
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
 
 namespace {
 
@@ -30,29 +17,15 @@ constexpr const char* kCatalogue = "[PUBLIC]\nshowsize=200,160\ntypecount=1\n[TY
                                    "name=表情\nitemcount=1\nitem0swf=kiss.swf\nitem0ID=101\n"
                                    "item0name=飞吻\nitem0tipmaxlen=20\n";
 
-class ActionOverTcp : public MainWindowTestOn<QtDriver> {
+class ActionOverTcp : public MainWindowOverTcp {
 protected:
     void SetUp() override {
-        MainWindowTestOn<QtDriver>::SetUp();
-        ResetHostSettings();
-        ResetSequences();
-        QtSocketControl::Install();
-        SetSocketConnectTimeout(8000);
+        MainWindowOverTcp::SetUp();
         InstallActionCatalogue(m_registry, m_install, Utf8ToGbk(kCatalogue));
         m_install.Write("VorMagicAction/kiss.swf", "swf");
         m_install.Write("VorFlashShow.exe", "");
 
-        MainViewPaneMakers makers;
-        makers.chatView = [](CWnd* mainView) -> std::unique_ptr<CWnd> {
-            auto view = std::make_unique<CBaseChatView>();
-            if (!view->Create(mainView))
-                return nullptr;
-            return view;
-        };
-        makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
-        makers.addLine = [this](CBaseChatView*, const ChatFontInfo&, const char* text) {
-            chat.push_back(GbkToUtf8(text));
-        };
+        MainViewPaneMakers makers = ChatMakers();
         makers.addActionLink = [this](CBaseChatView*, const ChatActionLink& link) {
             links.push_back(link);
         };
@@ -68,39 +41,18 @@ protected:
         Players().SetMyId(70001);
     }
     void TearDown() override {
+        // The frame goes while the registry file it read is still the one in use.
         m_frame.reset();
-        CMainView::SetPaneMakers({});
-        SetSocketControlFactory(nullptr);
-        ResetHostSettings();
-        ResetSequences();
         SetRegistryFile("");
-        MainWindowTestOn<QtDriver>::TearDown();
+        MainWindowOverTcp::TearDown();
     }
 
-    bool Seen(std::int16_t type) const {
-        return std::any_of(seen.begin(), seen.end(),
-                           [type](const SeenMessage& message) { return message.type == type; });
-    }
-    // Runs Qt's events and the layer's work until the condition holds; false after 15 s.
-    bool SpinUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            m_harness.PumpUntilIdle();
-        }
-        return true;
-    }
     CActionManager& Actions() { return dynamic_cast<CTableShows*>(View().GetShows())->Actions(); }
 
     TemporaryFolder m_registry;
     TemporaryFolder m_install;
     CRecordingProgramStarter starter;
-    std::vector<std::string> chat;
     std::vector<ChatActionLink> links;
-    std::vector<SeenMessage> seen;
-    GameMessageWindow probe{&seen};
 };
 
 TEST_F(ActionOverTcp, TheServerChecksTheActionAndSendsItBackToBePlayed) {
@@ -111,14 +63,7 @@ TEST_F(ActionOverTcp, TheServerChecksTheActionAndSendsItBackToBePlayed) {
     PeerProcess peer(table);
     const int port = peer.WaitForPort();
     ASSERT_NE(port, 0) << peer.Error();
-    ConnectSettings.serverAddress = "127.0.0.1";
-    ConnectSettings.serverPort = port;
-    m_frame = std::make_unique<CMainFrame>();
-    m_app.m_pMainWnd = m_frame.get();
-    ASSERT_TRUE(m_frame->LoadFrame("Lanvik"));
-    ASSERT_TRUE(probe.Open());
-    m_frame->AddReceiver(probe.GetSafeHwnd());
-    m_harness.PumpUntilIdle();
+    OpenFrame(port);
     ASSERT_EQ(Actions().Items().size(), 1u);
 
     m_frame->ConnectGameServer();

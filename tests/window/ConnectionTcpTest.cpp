@@ -1,89 +1,25 @@
 // The frame's connection code over real TCP: the Qt socket control against the test game server,
 // directly and through the proxy servers of the socket tests. Compiled as UTF-8, as the peer's and
 // the proxies' helpers are: the frame's GBK lines are compared converted.
-#include "GameMessageWindow.h"
-#include "MainWindowFixture.h"
-#include "QtDriver.h"
+#include "MainWindowOverTcp.h"
 #include "tests/peer/PeerProcess.h"
 #include "tests/platform/net/ProxyServers.h"
-
-#include "app/HostSettings.h"
-#include "platform/base/Gbk.h"
-#include "platform/qt/net/QtSocketControl.h"
-#include "protocol/SequenceCounters.h"
-#include "social/BaseChatView.h"
-
-#include <QCoreApplication>
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
 
 namespace {
 
 constexpr const char* proxyUser = "junqi";
 constexpr const char* proxyPassword = "pa55word";
 
-class ConnectionOverTcp : public MainWindowTestOn<QtDriver> {
+class ConnectionOverTcp : public MainWindowOverTcp {
 protected:
     void SetUp() override {
-        MainWindowTestOn<QtDriver>::SetUp();
-        ResetHostSettings();
-        ResetSequences();
-        QtSocketControl::Install();
-        SetSocketConnectTimeout(8000);
-        MainViewPaneMakers makers;
-        makers.chatView = [](CWnd* mainView) -> std::unique_ptr<CWnd> {
-            auto view = std::make_unique<CBaseChatView>();
-            if (!view->Create(mainView))
-                return nullptr;
-            return view;
-        };
-        makers.asChatView = [](CWnd* window) { return dynamic_cast<CBaseChatView*>(window); };
-        makers.addLine = [this](CBaseChatView*, const ChatFontInfo&, const char* text) {
-            chat.push_back(GbkToUtf8(text));
-        };
-        CMainView::SetPaneMakers(std::move(makers));
+        MainWindowOverTcp::SetUp();
+        CMainView::SetPaneMakers(ChatMakers());
         LocalMode = 0;
         SeatCount = 2;
         AddPlayer(70001, 0, "east", "east");
         AddPlayer(70002, 1, "west", "west");
         Players().SetMyId(70001);
-    }
-    void TearDown() override {
-        m_frame.reset();
-        CMainView::SetPaneMakers({});
-        SetSocketControlFactory(nullptr);
-        ResetHostSettings();
-        ResetSequences();
-        MainWindowTestOn<QtDriver>::TearDown();
-    }
-
-    void OpenFrame(int port) {
-        ConnectSettings.serverAddress = "127.0.0.1";
-        ConnectSettings.serverPort = port;
-        m_frame = std::make_unique<CMainFrame>();
-        m_app.m_pMainWnd = m_frame.get();
-        ASSERT_TRUE(m_frame->LoadFrame("Lanvik"));
-        ASSERT_NE(m_frame->SocketControl(), nullptr);
-        ASSERT_TRUE(probe.Open());
-        m_frame->AddReceiver(probe.GetSafeHwnd());
-        m_harness.PumpUntilIdle();
-    }
-    bool Seen(std::int16_t type) const {
-        return std::any_of(seen.begin(), seen.end(),
-                           [type](const SeenMessage& message) { return message.type == type; });
-    }
-    // Runs Qt's events and the layer's work until the condition holds; false after 15 s.
-    bool SpinUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            m_harness.PumpUntilIdle();
-        }
-        return true;
     }
     // Connects with the settings as they stand and waits for the login's answers.
     void LogsIn(PeerProcess& peer) {
@@ -111,10 +47,6 @@ protected:
             {"id": 70002, "username": "west", "seat": 1}]})";
         return table;
     }
-
-    std::vector<std::string> chat;
-    std::vector<SeenMessage> seen;
-    GameMessageWindow probe{&seen};
 };
 
 TEST_F(ConnectionOverTcp, LogsInDirectly) {
