@@ -255,26 +255,44 @@ void CMainView::OnPaint() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    CBitmap* previous = memory.SelectObject(&bitmap);
-
     // Only the update area reaches the screen, so the background and the final copy cover its
     // bounding rectangle alone; inside it the picture is the whole paint's.
     CRect paint;
     if (!paint.IntersectRect(dc.m_ps.rcPaint, client)) {
-        memory.SelectObject(previous);
         return;
     }
     CSkinManager* skin = GetSkin();
+    CRect background;
     if (skin->m_hFrameBack != nullptr) {
         BITMAP description{};
         CBitmap::FromHandle(skin->m_hFrameBack)->GetBitmap(&description);
-        CRect part;
-        if (part.IntersectRect(RECT{0, 0, description.bmWidth, description.bmHeight}, paint)) {
-            DrawBitmapInRect(&memory, part, skin->m_hFrameBack, part, nullptr);
+        background.IntersectRect(RECT{0, 0, description.bmWidth, description.bmHeight}, paint);
+    }
+    // The picture starts black where the background leaves the update area uncovered; where the
+    // background covers it all, the last paint's picture serves, as every pixel of the area is
+    // drawn anew.
+    const bool covered = background == paint;
+    if (!covered || m_paintBitmapSize != CSize(width, height)) {
+        m_paintBitmap.DeleteObject();
+        m_paintBitmapSize = CSize();
+        if (m_paintBitmap.CreateCompatibleBitmap(&dc, width, height)) {
+            m_paintBitmapSize = CSize(width, height);
+        }
+    }
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* previous = memory.SelectObject(&m_paintBitmap);
+    if (!background.IsRectEmpty()) {
+        DrawBitmapInRect(&memory, background, skin->m_hFrameBack, background, nullptr);
+    }
+    // A paint that covers a label's marker and clock areas wipes what was drawn there.
+    for (unsigned index = 0; index < 4; ++index) {
+        CRect area;
+        area.UnionRect(MarkerArea(SkinRectsOf(*Labels()[index]).colour),
+                       SkinRectsOf(*Labels()[index]).paceTime);
+        CRect inside;
+        if (inside.IntersectRect(area, paint) && inside == area) {
+            m_nMarkedLabels &= ~(1u << index);
         }
     }
     DrawPlayerInfo(&memory, client);
@@ -394,6 +412,7 @@ void CMainView::DrawPlayerInfo(CDC* dc, const RECT&) {
         const int remaining = std::max(0, clock->m_nMoveLimit - clock->m_nElapsed);
         char text[48];
         std::snprintf(text, sizeof text, "倒计时：%02d 秒", remaining);
+        MarkLabel(*mover);
         const SkinSeatRects& rects = SkinRectsOf(*mover);
         DrawSkinText(graphics, text, infoFont, rects.paceTime, skin->m_crHotInfo,
                      skin->m_userNameAlignment);
@@ -406,6 +425,7 @@ void CMainView::DrawPlayerInfo(CDC* dc, const RECT&) {
         for (const PlayerInfo* label :
              {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
             if (label->InUse()) {
+                MarkLabel(*label);
                 DrawSkinText(graphics, label->m_bReady != 0 ? "准备好了" : "正排兵布阵……", infoFont,
                              SkinRectsOf(*label).paceTime, skin->m_crHotInfo,
                              skin->m_userNameAlignment);
@@ -447,12 +467,32 @@ void CMainView::OnTimer(UINT_PTR id) {
     CWnd::OnTimer(id);
 }
 
+std::array<const PlayerInfo*, 4> CMainView::Labels() const {
+    return {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo};
+}
+
+void CMainView::MarkLabel(const PlayerInfo& label) {
+    const auto labels = Labels();
+    for (unsigned index = 0; index < labels.size(); ++index) {
+        if (labels[index] == &label) {
+            m_nMarkedLabels |= 1u << index;
+        }
+    }
+}
+
 void CMainView::InvalidateMarkersAndClocks() {
+    // Only a label in use (or the top one, which stands in for a turn no label holds) can take
+    // the marker and clock, and only one that shows them now must lose them; the others' areas
+    // would only widen the repaint.
     CRgn area;
     area.CreateRectRgn(0, 0, 0, 0);
-    for (const PlayerInfo* label :
-         {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
-        const SkinSeatRects& rects = SkinRectsOf(*label);
+    const auto labels = Labels();
+    for (unsigned index = 0; index < labels.size(); ++index) {
+        const PlayerInfo& label = *labels[index];
+        if (!label.InUse() && index != 0 && (m_nMarkedLabels & (1u << index)) == 0) {
+            continue;
+        }
+        const SkinSeatRects& rects = SkinRectsOf(label);
         for (const RECT& rect : {MarkerArea(rects.colour), rects.paceTime}) {
             CRgn part;
             part.CreateRectRgnIndirect(&rect);

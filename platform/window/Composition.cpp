@@ -237,23 +237,45 @@ template <typename Copy> void Compose(HWND window, const Region& target, Copy co
     InvalidateAbove(window, Region::Combine(Region::FromRect(changed), target, RGN_AND));
 }
 
-// The pixels of the last drawing buffer, kept for the next: a paint would otherwise map and fault
-// in a fresh block of the window's size every time. The game thread is the only user.
-std::vector<std::uint32_t>& SpareDrawingPixels() {
-    static std::vector<std::uint32_t> spare;
+// The pixels of the last drawing buffers, kept for the next: a paint would otherwise map and
+// fault in a fresh block of the window's size every time. A few are kept, so windows of different
+// sizes painting in turn each find one of their own size, which needs neither growing nor
+// clearing. The game thread is the only user.
+constexpr std::size_t spareDrawingBuffers = 4;
+
+std::vector<std::vector<std::uint32_t>>& SpareDrawingPixels() {
+    static std::vector<std::vector<std::uint32_t>> spare;
     return spare;
 }
 
 std::vector<std::uint32_t> TakeDrawingPixels(std::size_t count) {
-    std::vector<std::uint32_t> pixels = std::move(SpareDrawingPixels());
-    SpareDrawingPixels() = {};
+    auto& spare = SpareDrawingPixels();
+    std::vector<std::uint32_t> pixels;
+    auto chosen = std::find_if(spare.begin(), spare.end(),
+                               [count](const auto& buffer) { return buffer.size() == count; });
+    if (chosen == spare.end()) {
+        chosen = std::max_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a.capacity() < b.capacity();
+        });
+    }
+    if (chosen != spare.end()) {
+        pixels = std::move(*chosen);
+        spare.erase(chosen);
+    }
     pixels.resize(count);
     return pixels;
 }
 
 void ReleaseDrawingPixels(std::vector<std::uint32_t>&& pixels) {
-    if (pixels.capacity() > SpareDrawingPixels().capacity()) {
-        SpareDrawingPixels() = std::move(pixels);
+    auto& spare = SpareDrawingPixels();
+    if (pixels.capacity() == 0) {
+        return;
+    }
+    spare.push_back(std::move(pixels));
+    if (spare.size() > spareDrawingBuffers) {
+        spare.erase(std::min_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a.capacity() < b.capacity();
+        }));
     }
 }
 
