@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,6 +248,23 @@ BOOL CMainView::OnEraseBkgnd(CDC*) {
 }
 
 void CMainView::OnPaint() {
+    // Only the update area reaches the screen, so the background and the final copy cover its
+    // rectangles alone; inside them the picture is the whole paint's.
+    std::vector<CRect> parts;
+    {
+        CRgn update;
+        update.CreateRectRgn(0, 0, 0, 0);
+        if (GetUpdateRgn(&update) > NULLREGION) {
+            const int bytes = update.GetRegionData(nullptr, 0);
+            std::vector<RECT> data((static_cast<std::size_t>(bytes) + sizeof(RECT) - 1) /
+                                   sizeof(RECT));
+            auto* region = reinterpret_cast<RGNDATA*>(data.data());
+            if (bytes > 0 && update.GetRegionData(region, bytes) == bytes) {
+                const auto* rects = reinterpret_cast<const RECT*>(region->Buffer);
+                parts.assign(rects, rects + region->rdh.nCount);
+            }
+        }
+    }
     CPaintDC dc(this);
     RECT client;
     GetClientRect(&client);
@@ -255,23 +273,31 @@ void CMainView::OnPaint() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    // Only the update area reaches the screen, so the background and the final copy cover its
-    // bounding rectangle alone; inside it the picture is the whole paint's.
     CRect paint;
     if (!paint.IntersectRect(dc.m_ps.rcPaint, client)) {
         return;
     }
+    if (parts.empty()) {
+        parts.push_back(paint);
+    }
+    for (CRect& part : parts) {
+        part.IntersectRect(part, paint);
+    }
     CSkinManager* skin = GetSkin();
-    CRect background;
+    CRect backgroundBounds;
     if (skin->m_hFrameBack != nullptr) {
         BITMAP description{};
         CBitmap::FromHandle(skin->m_hFrameBack)->GetBitmap(&description);
-        background.IntersectRect(RECT{0, 0, description.bmWidth, description.bmHeight}, paint);
+        backgroundBounds = CRect(0, 0, description.bmWidth, description.bmHeight);
     }
     // The picture starts black where the background leaves the update area uncovered; where the
     // background covers it all, the last paint's picture serves, as every pixel of the area is
     // drawn anew.
-    const bool covered = background == paint;
+    bool covered = true;
+    for (const CRect& part : parts) {
+        CRect inside;
+        covered = covered && inside.IntersectRect(part, backgroundBounds) && inside == part;
+    }
     if (!covered || m_paintBitmapSize != CSize(width, height)) {
         m_paintBitmap.DeleteObject();
         m_paintBitmapSize = CSize();
@@ -282,17 +308,22 @@ void CMainView::OnPaint() {
     CDC memory;
     memory.CreateCompatibleDC(&dc);
     CBitmap* previous = memory.SelectObject(&m_paintBitmap);
-    if (!background.IsRectEmpty()) {
-        DrawBitmapInRect(&memory, background, skin->m_hFrameBack, background, nullptr);
+    for (const CRect& part : parts) {
+        CRect background;
+        if (skin->m_hFrameBack != nullptr && background.IntersectRect(part, backgroundBounds)) {
+            DrawBitmapInRect(&memory, background, skin->m_hFrameBack, background, nullptr);
+        }
     }
     // A paint that covers a label's marker and clock areas wipes what was drawn there.
     for (unsigned index = 0; index < 4; ++index) {
         CRect area;
         area.UnionRect(MarkerArea(SkinRectsOf(*Labels()[index]).colour),
                        SkinRectsOf(*Labels()[index]).paceTime);
-        CRect inside;
-        if (inside.IntersectRect(area, paint) && inside == area) {
-            m_nMarkedLabels &= ~(1u << index);
+        for (const CRect& part : parts) {
+            CRect inside;
+            if (inside.IntersectRect(area, part) && inside == area) {
+                m_nMarkedLabels &= ~(1u << index);
+            }
         }
     }
     DrawPlayerInfo(&memory, client);
@@ -300,8 +331,12 @@ void CMainView::OnPaint() {
     DrawActionButton(&memory, false);
     DrawTitle(&memory);
 
-    dc.BitBlt(paint.left, paint.top, paint.Width(), paint.Height(), &memory, paint.left, paint.top,
-              SRCCOPY);
+    for (const CRect& part : parts) {
+        if (!part.IsRectEmpty()) {
+            dc.BitBlt(part.left, part.top, part.Width(), part.Height(), &memory, part.left,
+                      part.top, SRCCOPY);
+        }
+    }
     memory.SelectObject(previous);
     if (!m_bFirstPaintTraced) {
         m_bFirstPaintTraced = true;

@@ -375,29 +375,22 @@ PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
     }
     DrawingBuffer& drawing = *state->drawing;
     ++drawing.users;
-    const RECT before = drawing.area.Bounds();
     const Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
-    drawing.area = Region::Combine(drawing.area, Region::Combine(area, inside, RGN_AND), RGN_OR);
-    // Only the pixels inside the areas' bounding box can reach the screen, so only those start as
-    // what the top-level window shows there now: the window's own last picture with its parent's
-    // and lower siblings' pixels wherever it left them alone, and the window's background where
-    // the top-level surface does not reach. A later context that widens the box gets the rows and
-    // columns it adds.
-    const RECT after = drawing.area.Bounds();
-    if (!IsEmptyRect(after) &&
-        (IsEmptyRect(before) || after.left < before.left || after.top < before.top ||
-         after.right > before.right || after.bottom > before.bottom)) {
+    const Region added =
+        Region::Combine(Region::Combine(area, inside, RGN_AND), drawing.area, RGN_DIFF);
+    drawing.area = Region::Combine(drawing.area, added, RGN_OR);
+    // Only the pixels of the areas can reach the screen, so only those start as what the
+    // top-level window shows there now: the window's own last picture with its parent's and lower
+    // siblings' pixels wherever it left them alone, and the window's background where the
+    // top-level surface does not reach. A later context that widens the area gets what it adds.
+    if (!added.IsEmpty()) {
         const WindowState* topState = State(TopLevelOf(window));
         const PaintSurface shown =
             topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
         const POINT origin = ClientOriginInTopLevel(window);
-        for (LONG y = after.top; y < after.bottom; ++y) {
-            if (IsEmptyRect(before) || y < before.top || y >= before.bottom) {
-                CopyShownRow(drawing, state->background, shown, origin, y, after.left, after.right);
-            } else {
-                CopyShownRow(drawing, state->background, shown, origin, y, after.left, before.left);
-                CopyShownRow(drawing, state->background, shown, origin, y, before.right,
-                             after.right);
+        for (const RECT& rect : added.Rectangles()) {
+            for (LONG y = rect.top; y < rect.bottom; ++y) {
+                CopyShownRow(drawing, state->background, shown, origin, y, rect.left, rect.right);
             }
         }
     }
