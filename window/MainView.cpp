@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -247,6 +248,23 @@ BOOL CMainView::OnEraseBkgnd(CDC*) {
 }
 
 void CMainView::OnPaint() {
+    // Only the update area reaches the screen, so the background and the final copy cover its
+    // rectangles alone; inside them the picture is the whole paint's.
+    std::vector<CRect> parts;
+    {
+        CRgn update;
+        update.CreateRectRgn(0, 0, 0, 0);
+        if (GetUpdateRgn(&update) > NULLREGION) {
+            const int bytes = update.GetRegionData(nullptr, 0);
+            std::vector<RECT> data((static_cast<std::size_t>(bytes) + sizeof(RECT) - 1) /
+                                   sizeof(RECT));
+            auto* region = reinterpret_cast<RGNDATA*>(data.data());
+            if (bytes > 0 && update.GetRegionData(region, bytes) == bytes) {
+                const auto* rects = reinterpret_cast<const RECT*>(region->Buffer);
+                parts.assign(rects, rects + region->rdh.nCount);
+            }
+        }
+    }
     CPaintDC dc(this);
     RECT client;
     GetClientRect(&client);
@@ -255,26 +273,57 @@ void CMainView::OnPaint() {
     if (width <= 0 || height <= 0) {
         return;
     }
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, width, height);
-    CBitmap* previous = memory.SelectObject(&bitmap);
-
-    // Only the update area reaches the screen, so the background and the final copy cover its
-    // bounding rectangle alone; inside it the picture is the whole paint's.
     CRect paint;
     if (!paint.IntersectRect(dc.m_ps.rcPaint, client)) {
-        memory.SelectObject(previous);
         return;
     }
+    if (parts.empty()) {
+        parts.push_back(paint);
+    }
+    for (CRect& part : parts) {
+        part.IntersectRect(part, paint);
+    }
     CSkinManager* skin = GetSkin();
+    CRect backgroundBounds;
     if (skin->m_hFrameBack != nullptr) {
         BITMAP description{};
         CBitmap::FromHandle(skin->m_hFrameBack)->GetBitmap(&description);
-        CRect part;
-        if (part.IntersectRect(RECT{0, 0, description.bmWidth, description.bmHeight}, paint)) {
-            DrawBitmapInRect(&memory, part, skin->m_hFrameBack, part, nullptr);
+        backgroundBounds = CRect(0, 0, description.bmWidth, description.bmHeight);
+    }
+    // The picture starts black where the background leaves the update area uncovered; where the
+    // background covers it all, the last paint's picture serves, as every pixel of the area is
+    // drawn anew.
+    bool covered = true;
+    for (const CRect& part : parts) {
+        CRect inside;
+        covered = covered && inside.IntersectRect(part, backgroundBounds) && inside == part;
+    }
+    if (!covered || m_paintBitmapSize != CSize(width, height)) {
+        m_paintBitmap.DeleteObject();
+        m_paintBitmapSize = CSize();
+        if (m_paintBitmap.CreateCompatibleBitmap(&dc, width, height)) {
+            m_paintBitmapSize = CSize(width, height);
+        }
+    }
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap* previous = memory.SelectObject(&m_paintBitmap);
+    for (const CRect& part : parts) {
+        CRect background;
+        if (skin->m_hFrameBack != nullptr && background.IntersectRect(part, backgroundBounds)) {
+            DrawBitmapInRect(&memory, background, skin->m_hFrameBack, background, nullptr);
+        }
+    }
+    // A paint that covers a label's marker and clock areas wipes what was drawn there.
+    for (unsigned index = 0; index < 4; ++index) {
+        CRect area;
+        area.UnionRect(MarkerArea(SkinRectsOf(*Labels()[index]).colour),
+                       SkinRectsOf(*Labels()[index]).paceTime);
+        for (const CRect& part : parts) {
+            CRect inside;
+            if (inside.IntersectRect(area, part) && inside == area) {
+                m_nMarkedLabels &= ~(1u << index);
+            }
         }
     }
     DrawPlayerInfo(&memory, client);
@@ -282,8 +331,12 @@ void CMainView::OnPaint() {
     DrawActionButton(&memory, false);
     DrawTitle(&memory);
 
-    dc.BitBlt(paint.left, paint.top, paint.Width(), paint.Height(), &memory, paint.left, paint.top,
-              SRCCOPY);
+    for (const CRect& part : parts) {
+        if (!part.IsRectEmpty()) {
+            dc.BitBlt(part.left, part.top, part.Width(), part.Height(), &memory, part.left,
+                      part.top, SRCCOPY);
+        }
+    }
     memory.SelectObject(previous);
     if (!m_bFirstPaintTraced) {
         m_bFirstPaintTraced = true;
@@ -394,6 +447,7 @@ void CMainView::DrawPlayerInfo(CDC* dc, const RECT&) {
         const int remaining = std::max(0, clock->m_nMoveLimit - clock->m_nElapsed);
         char text[48];
         std::snprintf(text, sizeof text, "倒计时：%02d 秒", remaining);
+        MarkLabel(*mover);
         const SkinSeatRects& rects = SkinRectsOf(*mover);
         DrawSkinText(graphics, text, infoFont, rects.paceTime, skin->m_crHotInfo,
                      skin->m_userNameAlignment);
@@ -406,6 +460,7 @@ void CMainView::DrawPlayerInfo(CDC* dc, const RECT&) {
         for (const PlayerInfo* label :
              {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
             if (label->InUse()) {
+                MarkLabel(*label);
                 DrawSkinText(graphics, label->m_bReady != 0 ? "准备好了" : "正排兵布阵……", infoFont,
                              SkinRectsOf(*label).paceTime, skin->m_crHotInfo,
                              skin->m_userNameAlignment);
@@ -447,12 +502,32 @@ void CMainView::OnTimer(UINT_PTR id) {
     CWnd::OnTimer(id);
 }
 
+std::array<const PlayerInfo*, 4> CMainView::Labels() const {
+    return {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo};
+}
+
+void CMainView::MarkLabel(const PlayerInfo& label) {
+    const auto labels = Labels();
+    for (unsigned index = 0; index < labels.size(); ++index) {
+        if (labels[index] == &label) {
+            m_nMarkedLabels |= 1u << index;
+        }
+    }
+}
+
 void CMainView::InvalidateMarkersAndClocks() {
+    // Only a label in use (or the top one, which stands in for a turn no label holds) can take
+    // the marker and clock, and only one that shows them now must lose them; the others' areas
+    // would only widen the repaint.
     CRgn area;
     area.CreateRectRgn(0, 0, 0, 0);
-    for (const PlayerInfo* label :
-         {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
-        const SkinSeatRects& rects = SkinRectsOf(*label);
+    const auto labels = Labels();
+    for (unsigned index = 0; index < labels.size(); ++index) {
+        const PlayerInfo& label = *labels[index];
+        if (!label.InUse() && index != 0 && (m_nMarkedLabels & (1u << index)) == 0) {
+            continue;
+        }
+        const SkinSeatRects& rects = SkinRectsOf(label);
         for (const RECT& rect : {MarkerArea(rects.colour), rects.paceTime}) {
             CRgn part;
             part.CreateRectRgnIndirect(&rect);

@@ -20,6 +20,7 @@
 #include "window/MainViewShows.h"
 #include "window/WebView.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -165,6 +166,8 @@ private:
     const struct SkinSeatRects& SkinRectsOf(const PlayerInfo& label) const;
     void RaiseForMove(std::int32_t mover);
     void InvalidateMarkersAndClocks();
+    std::array<const PlayerInfo*, 4> Labels() const;
+    void MarkLabel(const PlayerInfo& label);
     void RestartTimers();
     void FillDirectory();
     void OnActionMessage(const ActionRequest& request);
@@ -193,6 +196,12 @@ private:
     std::uint8_t m_bMagicEnabled = 0;
     RECT m_rcAction{};
     bool m_bFirstPaintTraced = false;
+    // The labels (top, bottom, left, right as bits 0-3) whose turn marker, clock or state text
+    // may still be on the screen.
+    unsigned m_nMarkedLabels = 0;
+    // The paint's memory picture, kept while the view keeps its size.
+    CBitmap m_paintBitmap;
+    CSize m_paintBitmapSize;
     std::unique_ptr<CWnd> m_pChatView;
     std::unique_ptr<CWnd> m_pInfoView;
     CBaseTool m_directory;

@@ -237,23 +237,45 @@ template <typename Copy> void Compose(HWND window, const Region& target, Copy co
     InvalidateAbove(window, Region::Combine(Region::FromRect(changed), target, RGN_AND));
 }
 
-// The pixels of the last drawing buffer, kept for the next: a paint would otherwise map and fault
-// in a fresh block of the window's size every time. The game thread is the only user.
-std::vector<std::uint32_t>& SpareDrawingPixels() {
-    static std::vector<std::uint32_t> spare;
+// The pixels of the last drawing buffers, kept for the next: a paint would otherwise map and
+// fault in a fresh block of the window's size every time. A few are kept, so windows of different
+// sizes painting in turn each find one of their own size, which needs neither growing nor
+// clearing. The game thread is the only user.
+constexpr std::size_t spareDrawingBuffers = 4;
+
+std::vector<std::vector<std::uint32_t>>& SpareDrawingPixels() {
+    static std::vector<std::vector<std::uint32_t>> spare;
     return spare;
 }
 
 std::vector<std::uint32_t> TakeDrawingPixels(std::size_t count) {
-    std::vector<std::uint32_t> pixels = std::move(SpareDrawingPixels());
-    SpareDrawingPixels() = {};
+    auto& spare = SpareDrawingPixels();
+    std::vector<std::uint32_t> pixels;
+    auto chosen = std::find_if(spare.begin(), spare.end(),
+                               [count](const auto& buffer) { return buffer.size() == count; });
+    if (chosen == spare.end()) {
+        chosen = std::max_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a.capacity() < b.capacity();
+        });
+    }
+    if (chosen != spare.end()) {
+        pixels = std::move(*chosen);
+        spare.erase(chosen);
+    }
     pixels.resize(count);
     return pixels;
 }
 
 void ReleaseDrawingPixels(std::vector<std::uint32_t>&& pixels) {
-    if (pixels.capacity() > SpareDrawingPixels().capacity()) {
-        SpareDrawingPixels() = std::move(pixels);
+    auto& spare = SpareDrawingPixels();
+    if (pixels.capacity() == 0) {
+        return;
+    }
+    spare.push_back(std::move(pixels));
+    if (spare.size() > spareDrawingBuffers) {
+        spare.erase(std::min_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+            return a.capacity() < b.capacity();
+        }));
     }
 }
 
@@ -353,29 +375,22 @@ PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
     }
     DrawingBuffer& drawing = *state->drawing;
     ++drawing.users;
-    const RECT before = drawing.area.Bounds();
     const Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
-    drawing.area = Region::Combine(drawing.area, Region::Combine(area, inside, RGN_AND), RGN_OR);
-    // Only the pixels inside the areas' bounding box can reach the screen, so only those start as
-    // what the top-level window shows there now: the window's own last picture with its parent's
-    // and lower siblings' pixels wherever it left them alone, and the window's background where
-    // the top-level surface does not reach. A later context that widens the box gets the rows and
-    // columns it adds.
-    const RECT after = drawing.area.Bounds();
-    if (!IsEmptyRect(after) &&
-        (IsEmptyRect(before) || after.left < before.left || after.top < before.top ||
-         after.right > before.right || after.bottom > before.bottom)) {
+    const Region added =
+        Region::Combine(Region::Combine(area, inside, RGN_AND), drawing.area, RGN_DIFF);
+    drawing.area = Region::Combine(drawing.area, added, RGN_OR);
+    // Only the pixels of the areas can reach the screen, so only those start as what the
+    // top-level window shows there now: the window's own last picture with its parent's and lower
+    // siblings' pixels wherever it left them alone, and the window's background where the
+    // top-level surface does not reach. A later context that widens the area gets what it adds.
+    if (!added.IsEmpty()) {
         const WindowState* topState = State(TopLevelOf(window));
         const PaintSurface shown =
             topState != nullptr && topState->native ? topState->native->Surface() : PaintSurface{};
         const POINT origin = ClientOriginInTopLevel(window);
-        for (LONG y = after.top; y < after.bottom; ++y) {
-            if (IsEmptyRect(before) || y < before.top || y >= before.bottom) {
-                CopyShownRow(drawing, state->background, shown, origin, y, after.left, after.right);
-            } else {
-                CopyShownRow(drawing, state->background, shown, origin, y, after.left, before.left);
-                CopyShownRow(drawing, state->background, shown, origin, y, before.right,
-                             after.right);
+        for (const RECT& rect : added.Rectangles()) {
+            for (LONG y = rect.top; y < rect.bottom; ++y) {
+                CopyShownRow(drawing, state->background, shown, origin, y, rect.left, rect.right);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -370,6 +371,30 @@ int GetRgnBox(HRGN region, LPRECT box) {
     return region->region.Complexity();
 }
 
+DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data) {
+    if (region == nullptr) {
+        return 0;
+    }
+    const std::vector<RECT> rectangles = region->region.Rectangles();
+    const DWORD rectBytes = static_cast<DWORD>(rectangles.size() * sizeof(RECT));
+    const DWORD needed = static_cast<DWORD>(sizeof(RGNDATAHEADER)) + rectBytes;
+    if (data == nullptr) {
+        return needed;
+    }
+    if (count < needed) {
+        return 0;
+    }
+    data->rdh.dwSize = sizeof(RGNDATAHEADER);
+    data->rdh.iType = RDH_RECTANGLES;
+    data->rdh.nCount = static_cast<DWORD>(rectangles.size());
+    data->rdh.nRgnSize = rectBytes;
+    data->rdh.rcBound = region->region.Bounds();
+    if (!rectangles.empty()) {
+        std::memcpy(data->Buffer, rectangles.data(), rectBytes);
+    }
+    return count;
+}
+
 int OffsetRgn(HRGN region, int dx, int dy) {
     if (region == nullptr) {
         return ERROR;
@@ -420,6 +445,10 @@ BOOL CRgn::PtInRegion(int x, int y) const {
 
 int CRgn::GetRgnBox(LPRECT box) const {
     return ::GetRgnBox(m_hObject, box);
+}
+
+int CRgn::GetRegionData(LPRGNDATA data, int count) const {
+    return static_cast<int>(::GetRegionData(m_hObject, static_cast<DWORD>(count), data));
 }
 
 int CRgn::OffsetRgn(int dx, int dy) {

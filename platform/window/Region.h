@@ -89,6 +89,21 @@ struct HRGN__ {
     Region region;
 };
 
+// A region as its rectangles: the header, then nCount RECTs from Buffer on.
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+using LPRGNDATA = RGNDATA*;
+
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
@@ -100,6 +115,9 @@ int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
 BOOL PtInRegion(HRGN region, int x, int y);
 int GetRgnBox(HRGN region, LPRECT box);
 int OffsetRgn(HRGN region, int dx, int dy);
+// With data null, the bytes the region's data takes; with `count` bytes or more at data, fills
+// them and returns count; 0 when they are too few.
+DWORD GetRegionData(HRGN region, DWORD count, LPRGNDATA data);
 BOOL DeleteObject(HRGN region);
 
 // The class-library wrapper; it owns its handle until Detach.
@@ -120,6 +138,7 @@ public:
     BOOL PtInRegion(POINT point) const { return PtInRegion(point.x, point.y); }
     int GetRgnBox(LPRECT box) const;
     int OffsetRgn(int dx, int dy);
+    int GetRegionData(LPRGNDATA data, int count) const;
     BOOL DeleteObject();
     HRGN Detach();
     HRGN GetSafeHandle() const { return m_hObject; }

@@ -167,6 +167,9 @@ public:
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void InvalidateRgn(CRgn* region, BOOL erase = TRUE);
+    // Copies the area still to paint into `region` (which must already be a region); its
+    // complexity, or ERROR.
+    int GetUpdateRgn(CRgn* region, BOOL erase = FALSE);
     void ValidateRect(LPCRECT rect);
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* region = nullptr,

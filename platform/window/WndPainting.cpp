@@ -38,6 +38,15 @@ void CWnd::InvalidateRgn(CRgn* region, BOOL erase) {
     }
 }
 
+int CWnd::GetUpdateRgn(CRgn* region, BOOL) {
+    const WindowState* state = WS::State(m_hWnd);
+    if (state == nullptr || region == nullptr || region->GetSafeHandle() == nullptr) {
+        return ERROR;
+    }
+    region->GetSafeHandle()->region = state->invalid;
+    return state->invalid.Complexity();
+}
+
 void CWnd::ValidateRect(LPCRECT rect) {
     if (!m_state) {
         return;

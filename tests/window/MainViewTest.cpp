@@ -500,6 +500,88 @@ TEST_F(MainWindowTest, APartialRepaintShowsWhatAWholeRepaintShows) {
     EXPECT_EQ(picture(), afterMove);
 }
 
+// Draws each character of a line as a small block whose colour comes from the character, so a
+// clock's digits show in the pixels.
+class BlockText final : public TextRenderer {
+public:
+    SIZE MeasureLine(const FontDescription&, std::u16string_view line) override {
+        return SIZE{static_cast<LONG>(6 * line.size()), 10};
+    }
+    void DrawLine(PixelSurface& target, const RECT& clip, const FontDescription&,
+                  std::u16string_view line, int x, int y, COLORREF) override {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const std::uint32_t pixel =
+                0xFF000000u | (static_cast<std::uint32_t>(line[i]) * 2654435761u >> 8);
+            for (int by = y + 2; by < y + 9; ++by)
+                for (int bx = x + static_cast<int>(6 * i) + 1; bx < x + static_cast<int>(6 * i) + 5;
+                     ++bx)
+                    if (bx >= clip.left && bx < clip.right && by >= clip.top && by < clip.bottom &&
+                        target.Contains(bx, by))
+                        target.At(bx, by) = pixel;
+        }
+    }
+};
+
+// However the turn goes round between moves, with the clock and the marker running, what the
+// moves' repaints leave on the screen is what a repaint of the whole view shows.
+TEST_F(MainWindowTest, MovesLeaveWhatAWholeRepaintShows) {
+    struct Case {
+        const char* name;
+        std::int16_t seats;
+        std::vector<std::int16_t> turns; // the turn seat after each move
+    };
+    const Case cases[] = {
+        {"TwoSeats", 2, {1, 0, 1, 0}},
+        {"FourSeats", 4, {1, 2, 3, 0, 1}},
+        {"FourSeatsSkippingOne", 4, {2, 3, 1, 2, 0}},
+    };
+    BlockText blocks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_frame.reset();
+        CSingletonGameParas::releasePlayerManager();
+        CPlayerTimeControl::ReleaseInstance();
+        if (c.seats == 4) {
+            SeatFour();
+        } else {
+            SeatCount = 2;
+            AddPlayer(10, 0, "红方", "name1");
+            AddPlayer(3, 1, "绿方", "name3");
+            Players().SetMyId(10);
+            Players().SetTurnSeat(0);
+        }
+        OpenWindow();
+        SetTextRenderer(&blocks);
+        GameState = 2;
+        ASSERT_EQ(PostToView(MSG_PLAY_START, WireOf(SeatBody{0, 0})), 1);
+        const HWND view = View().GetSafeHwnd();
+        CRect client;
+        View().GetClientRect(&client);
+        auto picture = [&] {
+            std::vector<std::uint32_t> pixels;
+            for (int y = 0; y < client.Height(); ++y)
+                for (int x = 0; x < client.Width(); ++x)
+                    pixels.push_back(m_harness.PixelAt(view, x, y));
+            return pixels;
+        };
+        std::int16_t mover = 0;
+        int wait = 1300;
+        for (std::int16_t turn : c.turns) {
+            m_harness.Advance(wait);
+            wait += 700;
+            Players().SetTurnSeat(turn);
+            PostToView(MSG_MOVE, WireOf(MoveBy(mover)));
+            m_harness.Advance(300);
+            mover = turn;
+            const std::vector<std::uint32_t> shown = picture();
+            View().Invalidate(FALSE);
+            m_harness.PumpUntilIdle();
+            EXPECT_TRUE(picture() == shown) << "after the turn of seat " << turn;
+        }
+        SetTextRenderer(&m_text);
+    }
+}
+
 TEST_F(MainWindowTest, MissingSkinPartLeavesOnlyThatElementUndrawn) {
     CSkinManager& skin = *GetSkin();
     SeatFour();

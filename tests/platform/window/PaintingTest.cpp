@@ -52,6 +52,40 @@ TEST_F(PaintingTest, InvalidAreasArePaintedOnceParentsFirstWhenIdle) {
     EXPECT_EQ(harness.PixelAt(top.GetSafeHwnd(), 20, 20), 0xFF102030u);
 }
 
+// Before its paint a window reads the area still to paint as rectangles; a buffer too small for
+// them is refused untouched, and after the paint nothing is left.
+TEST_F(PaintingTest, UpdateRegionComesAsItsRectangles) {
+    RecordingWindow top(&log);
+    ASSERT_TRUE(
+        top.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, Rect(0, 0, 40, 30), nullptr, 0));
+    harness.PumpUntilIdle();
+    CRect first(0, 0, 2, 2), second(20, 10, 22, 12), outside(35, 25, 60, 60);
+    top.InvalidateRect(&first, FALSE);
+    top.InvalidateRect(&second, FALSE);
+    top.InvalidateRect(&outside, FALSE);
+    CRgn update;
+    update.CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(top.GetUpdateRgn(&update), COMPLEXREGION);
+    const int bytes = update.GetRegionData(nullptr, 0);
+    ASSERT_EQ(bytes, static_cast<int>(sizeof(RGNDATAHEADER) + 3 * sizeof(RECT)));
+    std::vector<RECT> storage(bytes / sizeof(RECT) + 1, RECT{-1, -1, -1, -1});
+    auto* data = reinterpret_cast<RGNDATA*>(storage.data());
+    EXPECT_EQ(update.GetRegionData(data, bytes - 1), 0);
+    EXPECT_EQ(storage[0].left, -1);
+    ASSERT_EQ(update.GetRegionData(data, bytes), bytes);
+    EXPECT_EQ(data->rdh.iType, RDH_RECTANGLES);
+    EXPECT_EQ(data->rdh.nCount, 3u);
+    EXPECT_EQ(CRect(data->rdh.rcBound), CRect(0, 0, 40, 30));
+    const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    EXPECT_EQ(CRect(rects[0]), first);
+    EXPECT_EQ(CRect(rects[1]), second);
+    EXPECT_EQ(CRect(rects[2]), CRect(35, 25, 40, 30)) << "cut to the client area";
+    harness.PumpUntilIdle();
+    EXPECT_EQ(top.GetUpdateRgn(&update), NULLREGION);
+    CRgn none;
+    EXPECT_EQ(top.GetUpdateRgn(&none), ERROR) << "not yet a region";
+}
+
 TEST_F(PaintingTest, EraseRunsInsideBeginPaintAndItsAnswerReachesThePainter) {
     RecordingWindow window(&log);
     ASSERT_TRUE(
