@@ -342,23 +342,26 @@ bool CDialogActionWord::TakeMessage(std::string& message) {
     return true;
 }
 
-void CDialogActionWord::OnPreview() {
+bool CDialogActionWord::MakeRequest(ActionRequest& request) {
     std::string message;
     if (m_pItem == nullptr || m_pManager == nullptr || !TakeMessage(message))
-        return;
+        return false;
     const std::uint32_t myself =
         m_pManager->Directory() != nullptr ? m_pManager->Directory()->GetMySelfId() : 0;
-    const ActionRequest request = WordRequest(*m_pItem, myself, m_nReceiverId, message);
-    m_pManager->OnActionRequest(&request);
+    request = WordRequest(*m_pItem, myself, m_nReceiverId, message);
+    return true;
+}
+
+void CDialogActionWord::OnPreview() {
+    ActionRequest request;
+    if (MakeRequest(request))
+        m_pManager->OnActionRequest(&request);
 }
 
 void CDialogActionWord::OnSend() {
-    std::string message;
-    if (m_pItem == nullptr || m_pManager == nullptr || !TakeMessage(message))
+    ActionRequest request;
+    if (!MakeRequest(request))
         return;
-    const std::uint32_t myself =
-        m_pManager->Directory() != nullptr ? m_pManager->Directory()->GetMySelfId() : 0;
-    const ActionRequest request = WordRequest(*m_pItem, myself, m_nReceiverId, message);
     // The manager is taken before the dialog ends: nothing of the dialog is read afterwards.
     CActionManager* manager = m_pManager;
     EndDialog(IDOK);

@@ -21,6 +21,7 @@
 
 class CActionManager;
 struct ActionItem;
+struct ActionRequest;
 
 // The word dialog's message edit: it draws under its text the part of the dialog's background
 // bitmap that its client area covers, and repaints itself whole after every change of text and
@@ -68,6 +69,9 @@ protected:
 private:
     // The message of the edit as the request takes it; false (after the box) when it holds "|".
     bool TakeMessage(std::string& message);
+    // The request the dialog's fields make, from the user to the receiver shown; false (nothing
+    // is to go) without an item or a manager, or when the message is refused.
+    bool MakeRequest(ActionRequest& request);
     void DrawButtons(CDC& dc, CPoint pointer);
     void ShowReceiver();
 

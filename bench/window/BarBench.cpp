@@ -2,6 +2,7 @@
 // sent and looped back by the main frame to the view, the bar and the board, which replays them
 // (headless; the board's repaints coalesce into one paint when the loop runs idle). Beside it,
 // one step back and one forward on the replayed game.
+#include "../../tests/platform/files/RepositoryModule.h"
 #include "app/SkinManager.h"
 #include "model/ArmyDiagram.h"
 #include "model/PlayerManager.h"
@@ -86,11 +87,7 @@ struct LocalTable {
     LocalTable() {
         ResetSharedWords();
         InstallModuleResources();
-        std::string source = JUNQI_SOURCE_DIR;
-        for (char& c : source)
-            if (c == '/')
-                c = '\\';
-        SetModuleFilePath(source + "\\junqi");
+        UseRepositoryModulePath();
         SeatCount = 4;
         GetSkin();
         SetSoundOutput(&sound);

@@ -16,6 +16,7 @@
 #include "window/ArmyBoardImp.h"
 #include "window/ArmyBoardWindow.h"
 
+#include "../../tests/platform/files/RepositoryModule.h"
 #include "../app/BenchQt.h"
 
 #include <benchmark/benchmark.h>
@@ -35,11 +36,7 @@ public:
 
 void UseCommittedSkin() {
     static const bool loaded = [] {
-        std::string source = JUNQI_SOURCE_DIR;
-        for (char& c : source)
-            if (c == '/')
-                c = '\\';
-        SetModuleFilePath(source + "\\junqi");
+        UseRepositoryModulePath();
         SeatCount = 4;
         GetSkin();
         SetModuleFilePath("");

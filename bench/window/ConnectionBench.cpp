@@ -8,6 +8,7 @@
 #include "ConnectionBenchQt.h"
 #include "tests/peer/PeerProcess.h"
 
+#include "../../tests/platform/files/RepositoryModule.h"
 #include "app/HostSettings.h"
 #include "app/SkinManager.h"
 #include "model/PlayerManager.h"
@@ -133,11 +134,7 @@ void SeatTheUser() {
 class Session {
 public:
     Session() : m_qt(MakeQtDriver()) {
-        std::string source = JUNQI_SOURCE_DIR;
-        for (char& c : source)
-            if (c == '/')
-                c = '\\';
-        SetModuleFilePath(source + "\\junqi");
+        UseRepositoryModulePath();
         GetSkin();
         SetSocketControlFactory([](ISocketControlEvents& events) {
             return std::make_unique<TimedSocketControl>(events);

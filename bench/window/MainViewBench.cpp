@@ -3,6 +3,7 @@
 // title buttons and the title, into the view's memory bitmap and onto the window's surface.
 #include "../app/BenchQt.h"
 
+#include "../../tests/platform/files/RepositoryModule.h"
 #include "app/SkinManager.h"
 #include "model/PlayerManager.h"
 #include "model/SharedWords.h"
@@ -31,11 +32,7 @@ void Seat(std::uint32_t id, std::int16_t seat, const char* nickname, const char*
 
 void BM_RepaintMainView(benchmark::State& state) {
     auto qt = MakeQtDriver();
-    std::string source = JUNQI_SOURCE_DIR;
-    for (char& c : source)
-        if (c == '/')
-            c = '\\';
-    SetModuleFilePath(source + "\\junqi");
+    UseRepositoryModulePath();
     SeatCount = 4;
     Seat(10, 0, "红方", "name1");
     Seat(3, 1, "绿方", "name3");

@@ -14,6 +14,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 
+#include "../platform/files/RepositoryModule.h"
 #include "HallRegistry.h"
 #include "ReferenceImage.h"
 #include "TemporaryFolder.h"
@@ -24,11 +25,7 @@
 namespace {
 
 TEST(BoardPicture, DefaultArmyOnTheFrameBackground) {
-    std::string source = JUNQI_SOURCE_DIR;
-    for (char& c : source)
-        if (c == '/')
-            c = '\\';
-    SetModuleFilePath(source + "\\junqi");
+    UseRepositoryModulePath();
     SeatCount = 4;
     CSkinManager skin;
     skin.LoadForScreen(1024);

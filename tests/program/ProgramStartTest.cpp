@@ -35,6 +35,7 @@
 #include "window/MainFrame.h"
 
 #include "../platform/files/HallRegistry.h"
+#include "../platform/files/RepositoryModule.h"
 #include "../platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -148,11 +149,7 @@ protected:
         // The repository's skin, loaded once for the process at a table of four, as the local
         // table loads it.
         static const bool skinLoaded = [] {
-            std::string source = JUNQI_SOURCE_DIR;
-            for (char& c : source)
-                if (c == '/')
-                    c = '\\';
-            SetModuleFilePath(source + "\\junqi");
+            UseRepositoryModulePath();
             SeatCount = 4;
             const bool loaded = GetSkin() != nullptr && GetSkin()->m_hFrameBack != nullptr;
             SeatCount = 0;

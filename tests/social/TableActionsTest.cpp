@@ -20,6 +20,7 @@
 #include "social/DialogActionWord.h"
 #include "social/TableShows.h"
 
+#include "../platform/files/RepositoryModule.h"
 #include "ActionInstall.h"
 #include "TemporaryFolder.h"
 
@@ -92,11 +93,7 @@ protected:
         // The skin, with the action skin beside it, is the repository's, loaded once for the
         // process.
         static const bool skinLoaded = [] {
-            std::string source = JUNQI_SOURCE_DIR;
-            for (char& c : source)
-                if (c == '/')
-                    c = '\\';
-            SetModuleFilePath(source + "\\junqi");
+            UseRepositoryModulePath();
             return GetSkin() != nullptr;
         }();
         ASSERT_TRUE(skinLoaded);

@@ -4,6 +4,7 @@
 // it back through the main frame's receivers (local mode), a recording sound output, and a board
 // that records the windows it would open. The committed skin is the program's skin.
 
+#include "../platform/files/RepositoryModule.h"
 #include "app/GameOptions.h"
 #include "app/SkinManager.h"
 #include "model/ArmyDiagram.h"
@@ -167,11 +168,7 @@ inline const Bytes kDeployStart(10, 0);
 
 inline void UseCommittedSkin() {
     static const bool loaded = [] {
-        std::string source = JUNQI_SOURCE_DIR;
-        for (char& c : source)
-            if (c == '/')
-                c = '\\';
-        SetModuleFilePath(source + "\\junqi");
+        UseRepositoryModulePath();
         const std::int16_t seats = SeatCount;
         SeatCount = 4;
         GetSkin();

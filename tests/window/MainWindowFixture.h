@@ -24,6 +24,7 @@
 #include "window/ArmyBoardWindow.h"
 #include "window/MainFrame.h"
 
+#include "../platform/files/RepositoryModule.h"
 #include "../platform/files/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +126,7 @@ protected:
         // The skin is the repository's, loaded once for the process; the options live in a
         // folder of the test's own.
         static const bool skinLoaded = [] {
-            std::string source = JUNQI_SOURCE_DIR;
-            for (char& c : source)
-                if (c == '/')
-                    c = '\\';
-            SetModuleFilePath(source + "\\junqi");
+            UseRepositoryModulePath();
             return GetSkin() != nullptr;
         }();
         ASSERT_TRUE(skinLoaded);
