@@ -375,7 +375,13 @@ PaintSurface WindowSystem::OpenDrawing(HWND window, const Region& area) {
     }
     DrawingBuffer& drawing = *state->drawing;
     ++drawing.users;
-    const Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
+    // Pixels outside the window's shape never show either.
+    Region inside = Region::FromRect(RECT{0, 0, drawing.width, drawing.height});
+    if (state->shape) {
+        Region shape = *state->shape;
+        shape.Offset(-state->client.left, -state->client.top);
+        inside = Region::Combine(inside, shape, RGN_AND);
+    }
     const Region added =
         Region::Combine(Region::Combine(area, inside, RGN_AND), drawing.area, RGN_DIFF);
     drawing.area = Region::Combine(drawing.area, added, RGN_OR);
