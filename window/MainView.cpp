@@ -374,15 +374,17 @@ const SkinSeatRects& CMainView::SkinRectsOf(const PlayerInfo& label) const {
     return skin->m_top;
 }
 
+// The label the paint draws the marker and clock on; the timers invalidate the same one, so a
+// turn that no label in use holds (drawn on the top label) leaves no stale marker behind.
 const PlayerInfo& CMainView::TurnLabel() const {
     const std::int16_t turn = CSingletonGameParas::getPlayerManager()->GetTurnSeat();
     for (const PlayerInfo* label :
-         {&m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo, &m_topPlayerInfo}) {
-        if (label->m_nSeat == turn) {
+         {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
+        if (label->InUse() && label->m_nSeat == turn) {
             return *label;
         }
     }
-    return m_bottomPlayerInfo;
+    return m_topPlayerInfo;
 }
 
 RECT CMainView::MarkerSquare(const RECT& markerRect, std::int32_t phase) const {
@@ -434,15 +436,7 @@ void CMainView::DrawPlayerInfo(CDC* dc, const RECT&) {
     drawNames(m_bottomPlayerInfo, *bottom);
 
     if (GameState == 2) {
-        const std::int16_t turn = players->GetTurnSeat();
-        const PlayerInfo* mover = &m_topPlayerInfo;
-        for (const PlayerInfo* label :
-             {&m_topPlayerInfo, &m_bottomPlayerInfo, &m_leftPlayerInfo, &m_rightPlayerInfo}) {
-            if (label->InUse() && label->m_nSeat == turn) {
-                mover = label;
-                break;
-            }
-        }
+        const PlayerInfo* mover = &TurnLabel();
         const CPlayerTimeControl* clock = CPlayerTimeControl::Instance();
         const int remaining = std::max(0, clock->m_nMoveLimit - clock->m_nElapsed);
         char text[48];

@@ -534,6 +534,8 @@ TEST_F(MainWindowTest, MovesLeaveWhatAWholeRepaintShows) {
         {"TwoSeats", 2, {1, 0, 1, 0}},
         {"FourSeats", 4, {1, 2, 3, 0, 1}},
         {"FourSeatsSkippingOne", 4, {2, 3, 1, 2, 0}},
+        // A turn no label in use holds is drawn on the top label.
+        {"TwoSeatsTurnOnNoLabel", 2, {1, 3, 3, 0}},
     };
     BlockText blocks;
     for (const Case& c : cases) {
